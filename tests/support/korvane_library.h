@@ -1,0 +1,97 @@
+// How the tests reach the library: exactly as a host does, through dlopen,
+// CreateInstance and the function table.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+#include "korvane64.h"
+
+namespace korvane_test {
+
+// The built library, loaded once per test process (RTLD_NOW | RTLD_LOCAL).
+class KorvaneLibrary {
+ public:
+  static KorvaneLibrary& Get() {
+    static KorvaneLibrary library(KORVANE_LIBRARY_PATH);
+    return library;
+  }
+  explicit KorvaneLibrary(const std::string& path) {
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
+    createInstance = reinterpret_cast<KorvaneCreateInstanceFn>(dlsym(handle_, "CreateInstance"));
+    if (createInstance == nullptr) throw std::runtime_error("CreateInstance not found");
+  }
+  ~KorvaneLibrary() { dlclose(handle_); }
+  KorvaneLibrary(const KorvaneLibrary&) = delete;
+  KorvaneLibrary& operator=(const KorvaneLibrary&) = delete;
+
+  KorvaneCreateInstanceFn createInstance = nullptr;
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// One processor and its table, released when the test is done with it.
+class Processor {
+ public:
+  Processor() {
+    if (KorvaneLibrary::Get().createInstance(reinterpret_cast<void**>(&table_), KORVANE_SLOT_COUNT) !=
+        KORVANE_SLOT_COUNT) {
+      throw std::runtime_error("CreateInstance failed");
+    }
+  }
+  ~Processor() {
+    if (table_.processor != nullptr) table_.Release(table_.processor);
+  }
+  Processor(const Processor&) = delete;
+  Processor& operator=(const Processor&) = delete;
+
+  const KorvaneTable& operator*() const { return table_; }
+  const KorvaneTable* operator->() const { return &table_; }
+  KorvaneProcessor* get() const { return table_.processor; }
+
+  // Releases now (for tests of Release itself); the destructor then does nothing.
+  void Release() {
+    table_.Release(table_.processor);
+    table_.processor = nullptr;
+  }
+
+ private:
+  KorvaneTable table_{};
+};
+
+// An ImageInfo over a packed cv::Mat, as a host would fill it.
+inline ImageInfo Describe(const cv::Mat& m) {
+  ImageInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.type = m.type();
+  info.depth = m.depth();
+  info.channels = m.channels();
+  info.width = m.cols;
+  info.height = m.rows;
+  info.continuous = m.isContinuous() ? 1 : 0;
+  info.data = m.data;
+  return info;
+}
+
+// A header over the pixels an ImageInfo describes (no copy).
+inline cv::Mat View(const ImageInfo& info) {
+  return cv::Mat(info.height, info.width, info.type, info.data);
+}
+
+// True when two images have the same size, type and every element equal.
+inline bool SameImage(const cv::Mat& a, const cv::Mat& b) {
+  if (a.size() != b.size() || a.type() != b.type()) return false;
+  if (a.empty()) return true;
+  cv::Mat diff;
+  cv::compare(a.reshape(1), b.reshape(1), diff, cv::CMP_NE);
+  return cv::countNonZero(diff) == 0;
+}
+
+}  // namespace korvane_test
