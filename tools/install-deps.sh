@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg qrencode
   python3 python3-numpy python3-opencv
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev valgrind
+  libopencv-contrib-dev
 )
 
 missing=()
