@@ -1,0 +1,73 @@
+// Distinct processors on distinct threads at once: every thread runs the whole
+// chain many times on its own pictures, and each result equals what a single
+// thread computed for the same picture beforehand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "operation_chain.h"
+
+namespace korvane_test {
+namespace {
+
+constexpr int kThreads = 6;
+constexpr int kScenesPerThread = 3;
+constexpr int kRounds = 8;
+
+using Results = std::vector<cv::Mat>;  // one per chain step
+
+Results RunChain(const KorvaneTable& t, const std::vector<ChainStep>& chain, const cv::Mat& scene) {
+  Results results;
+  for (const ChainStep& step : chain) results.push_back(step.run(t, scene));
+  return results;
+}
+
+TEST(Threads, ProcessorsOnSeparateThreadsMatchSingleThreadedResults) {
+  const std::vector<ChainStep> chain = ImageChain();
+  std::vector<std::vector<cv::Mat>> scenes(kThreads);
+  std::vector<std::vector<Results>> expected(kThreads);
+  {
+    Processor reference;
+    for (int t = 0; t < kThreads; ++t) {
+      for (int s = 0; s < kScenesPerThread; ++s) {
+        scenes[t].push_back(MakeScene(t * kScenesPerThread + s));
+        expected[t].push_back(RunChain(*reference, chain, scenes[t].back()));
+      }
+    }
+  }
+
+  // Mismatches are collected per thread and checked on the main thread.
+  std::vector<std::vector<std::string>> mismatches(kThreads);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      Processor p;
+      ready.fetch_add(1);
+      while (ready.load() < kThreads) std::this_thread::yield();  // start together
+      for (int round = 0; round < kRounds; ++round) {
+        for (int s = 0; s < kScenesPerThread; ++s) {
+          const Results got = RunChain(*p, chain, scenes[t][s]);
+          for (size_t i = 0; i < chain.size(); ++i) {
+            if (!SameImage(got[i], expected[t][s][i])) {
+              mismatches[t].push_back(chain[i].name + " round " + std::to_string(round) + " scene " +
+                                      std::to_string(s));
+            }
+          }
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_TRUE(mismatches[t].empty()) << "thread " << t << " first mismatch: " << mismatches[t].front();
+  }
+}
+
+}  // namespace
+}  // namespace korvane_test
