@@ -2,11 +2,10 @@
 // one-channel image gets a random colour, a green box, a red centroid dot and
 // its label number in yellow.
 #include <cstdlib>
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
 
 #include "../processor/korvane.h"
 #include "../processor/wrap.h"
@@ -70,9 +69,10 @@ void Korvane::LabelComponents(ImageInfo* image) {
     cv::circle(labeled, centre, 3, cv::Scalar(0, 0, 255, 0), cv::FILLED, cv::LINE_8, 0);
   }
   for (int i = 1; i < labelCount; ++i) {
-    const cv::Point origin(stats.at<int32_t>(i, cv::CC_STAT_LEFT) + 5, stats.at<int32_t>(i, cv::CC_STAT_TOP) + 20);
-    cv::putText(labeled, std::to_string(i), origin, cv::FONT_HERSHEY_COMPLEX, 0.7, cv::Scalar(0, 255, 255, 0), 2,
-                cv::LINE_8, false);
+    const cv::Point origin(stats.at<int32_t>(i, cv::CC_STAT_LEFT) + 5,
+                           stats.at<int32_t>(i, cv::CC_STAT_TOP) + 20);
+    cv::putText(labeled, std::to_string(i), origin, cv::FONT_HERSHEY_COMPLEX, 0.7, cv::Scalar(0, 255, 255, 0),
+                2, cv::LINE_8, false);
   }
 
   DescribeImage(labeled, image);

@@ -5,14 +5,13 @@
 
 #include <cstdlib>
 #include <functional>
+#include <opencv2/imgproc.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <opencv2/imgproc.hpp>
-
-#include "image_info_bytes.h"
 #include "../support/korvane_library.h"
+#include "image_info_bytes.h"
 
 namespace korvane_test {
 namespace {
@@ -29,8 +28,8 @@ cv::Mat ReferencePicture(const cv::Mat& binary) {
     const int red = std::rand() & 255;
     const int green = std::rand() & 255;
     const int blue = std::rand() & 255;
-    colours[static_cast<size_t>(i)] = cv::Vec3b(static_cast<uchar>(blue), static_cast<uchar>(green),
-                                                static_cast<uchar>(red));
+    colours[static_cast<size_t>(i)] =
+        cv::Vec3b(static_cast<uchar>(blue), static_cast<uchar>(green), static_cast<uchar>(red));
   }
   cv::Mat picture(binary.size(), CV_8UC3);
   for (int y = 0; y < binary.rows; ++y) {
@@ -41,8 +40,9 @@ cv::Mat ReferencePicture(const cv::Mat& binary) {
   auto left = [&](int i) { return stats.at<int>(i, cv::CC_STAT_LEFT); };
   auto top = [&](int i) { return stats.at<int>(i, cv::CC_STAT_TOP); };
   for (int i = 1; i < n; ++i) {
-    cv::rectangle(picture, {left(i), top(i), stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT)},
-                  {0, 255, 0}, 2, cv::LINE_8);
+    cv::rectangle(
+        picture, {left(i), top(i), stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT)},
+        {0, 255, 0}, 2, cv::LINE_8);
   }
   for (int i = 1; i < n; ++i) {
     cv::circle(picture, {int(centroids.at<double>(i, 0)), int(centroids.at<double>(i, 1))}, 3, {0, 0, 255},
@@ -216,14 +216,12 @@ TEST_P(LabelComponentsRefuses, RaisesAndLeavesTheRecordAndPixelsAlone) {
   EXPECT_TRUE(SameImage(buffer, pristine));
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, LabelComponentsRefuses,
-                         ::testing::Values(Refused{"ThreeChannels", CV_8UC3, 5, 5},
-                                           Refused{"SixteenBit", CV_16UC1, 5, 5},
-                                           Refused{"Float", CV_32FC1, 5, 5},
-                                           Refused{"NoPixels", CV_8UC1, 0, 0},
-                                           Refused{"NoRows", CV_8UC1, 5, 0},
-                                           Refused{"NoColumns", CV_8UC1, 0, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, LabelComponentsRefuses,
+    ::testing::Values(Refused{"ThreeChannels", CV_8UC3, 5, 5}, Refused{"SixteenBit", CV_16UC1, 5, 5},
+                      Refused{"Float", CV_32FC1, 5, 5}, Refused{"NoPixels", CV_8UC1, 0, 0},
+                      Refused{"NoRows", CV_8UC1, 5, 0}, Refused{"NoColumns", CV_8UC1, 0, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane_test

@@ -5,15 +5,14 @@
 
 #include <array>
 #include <cstring>
+#include <opencv2/imgproc.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <opencv2/imgproc.hpp>
-
+#include "../support/korvane_library.h"
 #include "guard_page.h"
 #include "image_info_bytes.h"
-#include "../support/korvane_library.h"
 
 namespace korvane_test {
 namespace {
@@ -67,22 +66,41 @@ TEST_P(MaskInRangeColour, BoundsAreInclusiveAndInRedGreenBlueOrder) {
   EXPECT_TRUE(SameImage(mask, expected)) << mask;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MaskInRangeColour,
-    ::testing::Values(
-        // Red 0..50, green 0..50, blue 100..255.
-        ColourCase{"BlueRange", {0, 0, 100}, {50, 50, 255},
-                   {{{200, 10, 10}, 255}, {{10, 10, 200}, 0}, {{100, 50, 50}, 255}, {{255, 0, 0}, 255},
-                    {{99, 10, 10}, 0}, {{200, 51, 10}, 0}, {{200, 10, 51}, 0}}},
-        // One colour exactly (red 10, green 20, blue 30); any channel off by one is out.
-        ColourCase{"SingleColour", {10, 20, 30}, {10, 20, 30},
-                   {{{30, 20, 10}, 255}, {{10, 20, 30}, 0}, {{31, 20, 10}, 0}, {{29, 20, 10}, 0},
-                    {{30, 21, 10}, 0}, {{30, 19, 10}, 0}, {{30, 20, 11}, 0}, {{30, 20, 9}, 0}}},
-        ColourCase{"LowerAboveUpper", {100, 0, 0}, {50, 255, 255},
-                   {{{0, 0, 50}, 0}, {{0, 0, 75}, 0}, {{0, 0, 100}, 0}, {{128, 128, 128}, 0}}},
-        ColourCase{"EverythingIn", {0, 0, 0}, {255, 255, 255},
-                   {{{0, 0, 0}, 255}, {{255, 255, 255}, 255}, {{37, 200, 1}, 255}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MaskInRangeColour,
+                         ::testing::Values(
+                             // Red 0..50, green 0..50, blue 100..255.
+                             ColourCase{"BlueRange",
+                                        {0, 0, 100},
+                                        {50, 50, 255},
+                                        {{{200, 10, 10}, 255},
+                                         {{10, 10, 200}, 0},
+                                         {{100, 50, 50}, 255},
+                                         {{255, 0, 0}, 255},
+                                         {{99, 10, 10}, 0},
+                                         {{200, 51, 10}, 0},
+                                         {{200, 10, 51}, 0}}},
+                             // One colour exactly (red 10, green 20, blue 30); any channel off by one is out.
+                             ColourCase{"SingleColour",
+                                        {10, 20, 30},
+                                        {10, 20, 30},
+                                        {{{30, 20, 10}, 255},
+                                         {{10, 20, 30}, 0},
+                                         {{31, 20, 10}, 0},
+                                         {{29, 20, 10}, 0},
+                                         {{30, 21, 10}, 0},
+                                         {{30, 19, 10}, 0},
+                                         {{30, 20, 11}, 0},
+                                         {{30, 20, 9}, 0}}},
+                             ColourCase{
+                                 "LowerAboveUpper",
+                                 {100, 0, 0},
+                                 {50, 255, 255},
+                                 {{{0, 0, 50}, 0}, {{0, 0, 75}, 0}, {{0, 0, 100}, 0}, {{128, 128, 128}, 0}}},
+                             ColourCase{"EverythingIn",
+                                        {0, 0, 0},
+                                        {255, 255, 255},
+                                        {{{0, 0, 0}, 255}, {{255, 255, 255}, 255}, {{37, 200, 1}, 255}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaskInRange, OneChannelReadsOneByteOfEachBound) {
   GuardPage lowerPage, upperPage;
@@ -187,14 +205,13 @@ TEST_P(MaskInRangeRefuses, RaisesAndLeavesTheRecordAndPixelsAlone) {
   EXPECT_TRUE(SameImage(buffer, pristine));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, MaskInRangeRefuses,
-    ::testing::Values(Refused{"FourChannelsSigned", CV_8SC4, 4, 5, 5},
-                      Refused{"FourChannelsDouble", CV_64FC4, 4, 5, 5},
-                      Refused{"HalfFloatOneChannel", CV_16FC1, 1, 5, 5},
-                      Refused{"HalfFloatThreeChannels", CV_16FC3, 3, 5, 5},
-                      Refused{"NoPixels", CV_8UC1, 1, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, MaskInRangeRefuses,
+                         ::testing::Values(Refused{"FourChannelsSigned", CV_8SC4, 4, 5, 5},
+                                           Refused{"FourChannelsDouble", CV_64FC4, 4, 5, 5},
+                                           Refused{"HalfFloatOneChannel", CV_16FC1, 1, 5, 5},
+                                           Refused{"HalfFloatThreeChannels", CV_16FC3, 3, 5, 5},
+                                           Refused{"NoPixels", CV_8UC1, 1, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane_test
