@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,27 @@
 
 namespace korvane_test {
 
+// Equal up to a one-to-one renaming of colours: the region colours of
+// LabelComponents come from the process-wide rand(), so they depend on how
+// threads interleave; the regions, boxes, dots and numbers do not.
+inline bool SameUpToColours(const cv::Mat& a, const cv::Mat& b) {
+  if (a.size() != b.size() || a.type() != b.type() || a.type() != CV_8UC3) return false;
+  std::map<uint32_t, uint32_t> forward, backward;
+  auto key = [](const cv::Vec3b& v) { return uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16; };
+  for (int y = 0; y < a.rows; ++y) {
+    for (int x = 0; x < a.cols; ++x) {
+      const uint32_t ka = key(a.at<cv::Vec3b>(y, x)), kb = key(b.at<cv::Vec3b>(y, x));
+      if (forward.emplace(ka, kb).first->second != kb || backward.emplace(kb, ka).first->second != ka) return false;
+    }
+  }
+  return true;
+}
+
 struct ChainStep {
   std::string name;
   // Runs the step on `input` through the table and returns a copy of the result.
   std::function<cv::Mat(const KorvaneTable&, const cv::Mat& input)> run;
+  std::function<bool(const cv::Mat&, const cv::Mat&)> same = SameImage;
 };
 
 inline cv::Mat RunImageOp(const KorvaneTable& t, const cv::Mat& input,
@@ -27,33 +45,42 @@ inline cv::Mat RunImageOp(const KorvaneTable& t, const cv::Mat& input,
   return View(info).clone();
 }
 
-// The basic operations and the range mask on a colour input; the single-channel
-// steps work on the gray result, as a host pipeline would.
+// What a step runs on, made from the colour scene through the table itself,
+// as a host pipeline would: the colour scene, its gray image, or a binary image.
+enum class Feed { kColour, kGray, kBinary };
+
+// The basic operations, the range mask and the component picture.
 inline std::vector<ChainStep> ImageChain() {
   static const uint8_t lower[3] = {30, 30, 30};
   static const uint8_t upper[3] = {220, 200, 180};
   using Op = std::function<void(const KorvaneTable&, ImageInfo*)>;
-  auto step = [](const char* name, Op op, bool onGray) {
-    return ChainStep{name, [op, onGray](const KorvaneTable& t, const cv::Mat& colour) {
-                       if (!onGray) return RunImageOp(t, colour, op);
+  auto step = [](const char* name, Op op, Feed feed) {
+    return ChainStep{name, [op, feed](const KorvaneTable& t, const cv::Mat& colour) {
                        ImageInfo info = Describe(colour);
-                       t.ToGray(t.processor, &info);  // result stays in the processor's gray
+                       if (feed != Feed::kColour) t.ToGray(t.processor, &info);
+                       if (feed == Feed::kBinary) t.ThresholdFixed(t.processor, &info, 120);
                        op(t, &info);
                        return View(info).clone();
                      }};
   };
-  return {
-      step("FlipVertical", [](const KorvaneTable& t, ImageInfo* i) { t.FlipVertical(t.processor, i); }, false),
-      step("FlipHorizontal", [](const KorvaneTable& t, ImageInfo* i) { t.FlipHorizontal(t.processor, i); }, false),
-      step("Invert", [](const KorvaneTable& t, ImageInfo* i) { t.Invert(t.processor, i); }, false),
-      step("Dilate", [](const KorvaneTable& t, ImageInfo* i) { t.Dilate(t.processor, i); }, false),
-      step("Erode", [](const KorvaneTable& t, ImageInfo* i) { t.Erode(t.processor, i); }, false),
-      step("ToGray", [](const KorvaneTable& t, ImageInfo* i) { t.ToGray(t.processor, i); }, false),
-      step("ThresholdOtsu", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdOtsu(t.processor, i); }, true),
-      step("ThresholdFixed", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdFixed(t.processor, i, 90); }, true),
+  std::vector<ChainStep> chain = {
+      step("FlipVertical", [](const KorvaneTable& t, ImageInfo* i) { t.FlipVertical(t.processor, i); }, Feed::kColour),
+      step("FlipHorizontal", [](const KorvaneTable& t, ImageInfo* i) { t.FlipHorizontal(t.processor, i); },
+           Feed::kColour),
+      step("Invert", [](const KorvaneTable& t, ImageInfo* i) { t.Invert(t.processor, i); }, Feed::kColour),
+      step("Dilate", [](const KorvaneTable& t, ImageInfo* i) { t.Dilate(t.processor, i); }, Feed::kColour),
+      step("Erode", [](const KorvaneTable& t, ImageInfo* i) { t.Erode(t.processor, i); }, Feed::kColour),
+      step("ToGray", [](const KorvaneTable& t, ImageInfo* i) { t.ToGray(t.processor, i); }, Feed::kColour),
+      step("ThresholdOtsu", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdOtsu(t.processor, i); }, Feed::kGray),
+      step("ThresholdFixed", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdFixed(t.processor, i, 90); },
+           Feed::kGray),
       step("MaskInRange", [](const KorvaneTable& t, ImageInfo* i) { t.MaskInRange(t.processor, i, lower, upper); },
-           false),
+           Feed::kColour),
+      step("LabelComponents", [](const KorvaneTable& t, ImageInfo* i) { t.LabelComponents(t.processor, i); },
+           Feed::kBinary),
   };
+  chain.back().same = SameUpToColours;
+  return chain;
 }
 
 // A deterministic colour picture per seed: blobs on a gradient, so every

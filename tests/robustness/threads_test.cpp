@@ -53,7 +53,7 @@ TEST(Threads, ProcessorsOnSeparateThreadsMatchSingleThreadedResults) {
         for (int s = 0; s < kScenesPerThread; ++s) {
           const Results got = RunChain(*p, chain, scenes[t][s]);
           for (size_t i = 0; i < chain.size(); ++i) {
-            if (!SameImage(got[i], expected[t][s][i])) {
+            if (!chain[i].same(got[i], expected[t][s][i])) {
               mismatches[t].push_back(chain[i].name + " round " + std::to_string(round) + " scene " +
                                       std::to_string(s));
             }
