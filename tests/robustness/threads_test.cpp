@@ -11,8 +11,28 @@
 
 #include "operation_chain.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define KORVANE_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KORVANE_UNDER_TSAN 1
+#endif
+#endif
+
 namespace korvane_test {
 namespace {
+
+#if KORVANE_UNDER_TSAN
+// OpenCV runs parts of some calls (the labelling of LabelComponents) on its
+// TBB worker pool, whose hand-offs happen in uninstrumented code that
+// ThreadSanitizer cannot see, so it reports every buffer passed between a
+// worker and the caller. With the pool at one thread, the only threads in the
+// process are the test's own, and any report concerns the library or the test.
+struct OpenCvSerial : ::testing::Environment {
+  void SetUp() override { cv::setNumThreads(1); }
+};
+const auto* const openCvSerial = ::testing::AddGlobalTestEnvironment(new OpenCvSerial);
+#endif
 
 constexpr int kThreads = 6;
 constexpr int kScenesPerThread = 3;
