@@ -1,0 +1,165 @@
+// Each image operation through the table (the library dlopened, as a host
+// calls it) against the same OpenCV call made directly into a reused cv::Mat,
+// on the same input in the same run. The two are timed call by call in
+// alternation, the order swapped every iteration, so drift in clock speed or
+// cache state falls on both alike. Counters per benchmark (medians over the
+// calls, so a stray interruption of one call does not move them):
+//   table_us, direct_us  median time of one call
+//   ratio                table median / direct median (1.00: the table costs nothing)
+// The benchmark's own time column is the table call.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "support/korvane_library.h"
+
+namespace {
+
+using korvane_test::Describe;
+using korvane_test::Processor;
+using Clock = std::chrono::steady_clock;
+
+const uint8_t kLower[3] = {20, 40, 60};
+const uint8_t kUpper[3] = {200, 180, 160};
+
+struct Operation {
+  const char* name;
+  std::vector<int> types;  // input types the operation takes
+  std::function<void(const KorvaneTable&, ImageInfo*)> viaTable;
+  std::function<void(const cv::Mat&, cv::Mat&)> direct;
+};
+
+cv::Scalar Bound(const uint8_t* bytes, int channels) {
+  return channels == 1 ? cv::Scalar(bytes[0]) : cv::Scalar(bytes[2], bytes[1], bytes[0]);
+}
+
+const std::vector<Operation>& Operations() {
+  static const std::vector<Operation> ops = {
+      {"FlipVertical", {CV_8UC1, CV_8UC3}, [](const KorvaneTable& t, ImageInfo* i) { t.FlipVertical(t.processor, i); },
+       [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); }},
+      {"FlipHorizontal", {CV_8UC1, CV_8UC3},
+       [](const KorvaneTable& t, ImageInfo* i) { t.FlipHorizontal(t.processor, i); },
+       [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 1); }},
+      {"Invert", {CV_8UC1, CV_8UC3}, [](const KorvaneTable& t, ImageInfo* i) { t.Invert(t.processor, i); },
+       [](const cv::Mat& s, cv::Mat& d) { cv::bitwise_not(s, d); }},
+      {"Dilate", {CV_8UC1, CV_8UC3}, [](const KorvaneTable& t, ImageInfo* i) { t.Dilate(t.processor, i); },
+       [](const cv::Mat& s, cv::Mat& d) { cv::dilate(s, d, cv::Mat()); }},
+      {"Erode", {CV_8UC1, CV_8UC3}, [](const KorvaneTable& t, ImageInfo* i) { t.Erode(t.processor, i); },
+       [](const cv::Mat& s, cv::Mat& d) { cv::erode(s, d, cv::Mat()); }},
+      {"ToGray", {CV_8UC3}, [](const KorvaneTable& t, ImageInfo* i) { t.ToGray(t.processor, i); },
+       [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BGR2GRAY); }},
+      {"ThresholdOtsu", {CV_8UC1}, [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdOtsu(t.processor, i); },
+       [](const cv::Mat& s, cv::Mat& d) { cv::threshold(s, d, 0, 255, cv::THRESH_OTSU | cv::THRESH_BINARY); }},
+      {"ThresholdFixed", {CV_8UC1, CV_8UC3},
+       [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdFixed(t.processor, i, 100); },
+       [](const cv::Mat& s, cv::Mat& d) { cv::threshold(s, d, 100, 255, cv::THRESH_BINARY); }},
+      {"MaskInRange", {CV_8UC1, CV_8UC3},
+       [](const KorvaneTable& t, ImageInfo* i) { t.MaskInRange(t.processor, i, kLower, kUpper); },
+       [](const cv::Mat& s, cv::Mat& d) {
+         cv::inRange(s, Bound(kLower, s.channels()), Bound(kUpper, s.channels()), d);
+       }},
+      // The measurement's own bias: both sides are the direct cv::flip, one of
+      // them over a header made per call as the table's wrapping step makes it.
+      {"ControlFlipVertical", {CV_8UC1, CV_8UC3},
+       [](const KorvaneTable&, ImageInfo* i) {
+         static cv::Mat other;
+         cv::flip(korvane_test::View(*i), other, 0);
+       },
+       [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); }},
+  };
+  return ops;
+}
+
+// Random pixels with smooth regions laid over them, so thresholds and masks
+// see a realistic mix rather than pure noise.
+cv::Mat MakeInput(cv::Size size, int type) {
+  cv::Mat m(size, type);
+  cv::randu(m, 0, 256);
+  cv::RNG rng(42);
+  for (int i = 0; i < 40; ++i) {
+    const cv::Point centre(rng.uniform(0, size.width), rng.uniform(0, size.height));
+    cv::circle(m, centre, rng.uniform(10, size.height / 4), cv::Scalar::all(rng.uniform(0, 256)), cv::FILLED);
+  }
+  return m;
+}
+
+double Median(std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+void TableVersusDirect(benchmark::State& state, const Operation& op, cv::Size size, int type) {
+  const cv::Mat input = MakeInput(size, type);
+  Processor processor;
+  cv::Mat reused;
+  auto viaTable = [&] {
+    ImageInfo info = Describe(input);
+    op.viaTable(*processor, &info);
+    benchmark::DoNotOptimize(info.data);
+  };
+  auto direct = [&] {
+    op.direct(input, reused);
+    benchmark::DoNotOptimize(reused.data);
+  };
+  viaTable();  // both results sized before timing starts
+  direct();
+
+  std::vector<double> tableSeconds, directSeconds;
+  tableSeconds.reserve(1 << 16);
+  directSeconds.reserve(1 << 16);
+  bool tableFirst = true;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    tableFirst ? viaTable() : direct();
+    const auto t1 = Clock::now();
+    tableFirst ? direct() : viaTable();
+    const auto t2 = Clock::now();
+    const double first = std::chrono::duration<double>(t1 - t0).count();
+    const double second = std::chrono::duration<double>(t2 - t1).count();
+    const double table = tableFirst ? first : second;
+    tableSeconds.push_back(table);
+    directSeconds.push_back(tableFirst ? second : first);
+    state.SetIterationTime(table);
+    tableFirst = !tableFirst;
+  }
+  const double tableMedian = Median(tableSeconds), directMedian = Median(directSeconds);
+  state.counters["table_us"] = tableMedian * 1e6;
+  state.counters["direct_us"] = directMedian * 1e6;
+  state.counters["ratio"] = tableMedian / directMedian;
+}
+
+const char* TypeName(int type) { return type == CV_8UC1 ? "8UC1" : "8UC3"; }
+
+int RegisterAll() {
+  for (const cv::Size size : {cv::Size(640, 480), cv::Size(1920, 1080)}) {
+    for (const Operation& op : Operations()) {
+      for (int type : op.types) {
+        const std::string name = std::string(op.name) + "/" + std::to_string(size.width) + "x" +
+                                 std::to_string(size.height) + "/" + TypeName(type);
+        benchmark::RegisterBenchmark(name.c_str(), TableVersusDirect, std::cref(op), size, type)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(0.2)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+      }
+    }
+  }
+  return 0;
+}
+
+const int registered = RegisterAll();
+
+}  // namespace
+
+BENCHMARK_MAIN();

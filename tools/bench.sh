@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, build-bench/) and runs every bench/*_bench
+# program, then prints their figures as readable tables: table vs direct
+# OpenCV per operation with the ratio, thread scaling, and the other programs'
+# counters. Raw JSON per program is kept in build-bench/results/.
+# Arguments go to every benchmark program (for example --benchmark_filter=Flip).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-bench"
+results="$build/results"
+
+"$root/tools/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANE_BUILD_BENCHMARKS=ON \
+  -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+
+rm -rf "$results"
+mkdir -p "$results"
+for program in "$build"/bench/*_bench; do
+  name=$(basename "$program")
+  echo "running $name ..." >&2
+  "$program" --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@" >"$results/$name.txt"
+done
+
+echo "cores: $(nproc)   date: $(date -u '+%Y-%m-%d %H:%M UTC')   $(uname -m)"
+python3 "$root/tools/bench_report.py" "$results"/*.json

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Prints Google Benchmark JSON results as Markdown tables.
+
+- Programs whose benchmarks carry table_us/direct_us/ratio counters (table call
+  against direct OpenCV): one row per operation, size and type, median of the
+  repetitions.
+- The thread scaling program (frames_per_second with several thread counts):
+  throughput and speed-up against one thread.
+- Any other program: its benchmarks with time and every counter.
+Usage: bench_report.py result.json...
+"""
+import json
+import os
+import sys
+
+
+def load(path):
+    with open(path) as f:
+        return json.load(f)["benchmarks"]
+
+
+def medians(benchmarks):
+    """Median aggregates where there are repetitions, plain runs otherwise."""
+    aggregated = [b for b in benchmarks if b.get("run_type") == "aggregate"]
+    if aggregated:
+        return [b for b in aggregated if b.get("aggregate_name") == "median"]
+    return [b for b in benchmarks if b.get("run_type", "iteration") == "iteration"]
+
+
+def fmt(value):
+    if isinstance(value, float):
+        if value >= 1000:
+            return f"{value:,.0f}"
+        if value >= 10:
+            return f"{value:.1f}"
+        return f"{value:.3f}"
+    return str(value)
+
+
+def table(headers, rows):
+    print("| " + " | ".join(headers) + " |")
+    print("|" + "|".join("---" for _ in headers) + "|")
+    for row in rows:
+        print("| " + " | ".join(fmt(c) for c in row) + " |")
+    print()
+
+
+def counters(b):
+    skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
+            "real_time", "cpu_time", "time_unit", "family_index", "per_family_instance_index",
+            "aggregate_name", "aggregate_unit", "label", "error_occurred", "error_message"}
+    return {k: v for k, v in b.items() if k not in skip and isinstance(v, (int, float))}
+
+
+def report_ratios(name, runs):
+    print(f"### {name}: table call vs direct OpenCV (median of repetitions)\n")
+    rows, worst = [], 0.0
+    for b in runs:
+        parts = b["run_name"].split("/")
+        op, size, kind = (parts + ["", "", ""])[:3]
+        rows.append([op, size, kind, b["table_us"], b["direct_us"], f"{b['ratio']:.3f}"])
+        worst = max(worst, b["ratio"])
+    table(["operation", "size", "type", "table µs", "direct µs", "ratio"], rows)
+    print(f"Largest ratio: {worst:.3f}\n")
+
+
+def report_scaling(name, runs):
+    print(f"### {name}: N processors on N threads\n")
+    runs = sorted(runs, key=lambda b: b.get("threads", 1))
+    base = runs[0]["frames_per_second"]
+    rows = [[b.get("threads", 1), b["frames_per_second"], b.get("per_thread", 0.0),
+             f"{b['frames_per_second'] / base:.2f}"] for b in runs]
+    table(["threads", "frames/s (all)", "frames/s per thread", "speed-up"], rows)
+
+
+def report_generic(name, runs):
+    print(f"### {name}\n")
+    keys = []
+    for b in runs:
+        for k in counters(b):
+            if k not in keys:
+                keys.append(k)
+    rows = [[b["run_name"], f"{b['real_time']:.1f} {b['time_unit']}"] + [b.get(k, "") for k in keys] for b in runs]
+    table(["benchmark", "time"] + keys, rows)
+
+
+def main(paths):
+    for path in paths:
+        name = os.path.splitext(os.path.basename(path))[0]
+        runs = medians(load(path))
+        if not runs:
+            continue
+        if all("ratio" in b and "table_us" in b for b in runs):
+            report_ratios(name, runs)
+        elif all("frames_per_second" in b for b in runs) and len({b.get("threads", 1) for b in runs}) > 1:
+            report_scaling(name, runs)
+        else:
+            report_generic(name, runs)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
