@@ -4,10 +4,10 @@
 // compression, so reading and seeking can be checked frame by frame.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
+#include <stdlib.h>  // mkdtemp
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
