@@ -16,11 +16,10 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <string>
-#include <vector>
-
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
+#include <string>
+#include <vector>
 
 #include "support/korvane_library.h"
 #include "support/video_fixtures.h"

@@ -10,12 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include "korvane64.h"
 
@@ -103,10 +102,14 @@ enum class Codec {
 
 inline const char* CodecName(Codec codec) {
   switch (codec) {
-    case Codec::H264: return "H264";
-    case Codec::Mpeg4Part2: return "Mpeg4Part2";
-    case Codec::Mjpeg: return "Mjpeg";
-    case Codec::Ffv1: return "Ffv1";
+    case Codec::H264:
+      return "H264";
+    case Codec::Mpeg4Part2:
+      return "Mpeg4Part2";
+    case Codec::Mjpeg:
+      return "Mjpeg";
+    case Codec::Ffv1:
+      return "Ffv1";
   }
   return "?";
 }
@@ -175,13 +178,14 @@ inline std::string MakeVideo(const std::string& dir, Codec codec, int frames, cv
 // A clip of ffmpeg's moving test pattern (testsrc2) in H.264/.mp4: natural
 // enough content for timing the decoder, without an index pattern.
 inline std::string MakeTestSourceClip(const std::string& dir, cv::Size size, int frames, double fps = 30.0) {
-  std::string path = dir + "/testsrc2_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".mp4";
+  std::string path =
+      dir + "/testsrc2_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".mp4";
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.6g", fps);
-  std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" +
-                        std::to_string(size.width) + "x" + std::to_string(size.height) + ":rate=" + rate +
-                        " -frames:v " + std::to_string(frames) +
-                        " -c:v libx264 -pix_fmt yuv420p -preset veryfast '" + path + "'";
+  std::string command =
+      "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" + std::to_string(size.width) + "x" +
+      std::to_string(size.height) + ":rate=" + rate + " -frames:v " + std::to_string(frames) +
+      " -c:v libx264 -pix_fmt yuv420p -preset veryfast '" + path + "'";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("ffmpeg failed: " + command);
   return path;
 }

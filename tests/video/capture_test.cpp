@@ -2,17 +2,15 @@
 // reading to the end, seeking, the open/closed state and the setters' answers.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <sstream>
-
 #include <opencv2/videoio.hpp>
+#include <ostream>
+#include <sstream>
 
 #include "support/korvane_library.h"
 #include "support/video_fixtures.h"
@@ -47,15 +45,19 @@ struct SourceFile {
 void PrintTo(const SourceFile& c, std::ostream* os) { *os << c.name; }
 
 std::function<std::string(const TempDir&, const KorvaneTable&)> ByFfmpeg(Codec codec, cv::Size size,
-                                                                          VideoOptions options) {
-  return [=](const TempDir& dir, const KorvaneTable&) { return MakeVideo(dir.path(), codec, kFrames, size, options); };
+                                                                         VideoOptions options) {
+  return [=](const TempDir& dir, const KorvaneTable&) {
+    return MakeVideo(dir.path(), codec, kFrames, size, options);
+  };
 }
 
-std::function<std::string(const TempDir&, const KorvaneTable&)> ByLibraryWriter(const char* file, int32_t fourcc,
-                                                                                cv::Size size, double fps) {
+std::function<std::string(const TempDir&, const KorvaneTable&)> ByLibraryWriter(const char* file,
+                                                                                int32_t fourcc, cv::Size size,
+                                                                                double fps) {
   return [=](const TempDir& dir, const KorvaneTable& table) {
     std::string path = dir.File(file);
-    if (!RecordWithLibrary(table, path, fourcc, kFrames, size, fps)) throw std::runtime_error("writer did not open");
+    if (!RecordWithLibrary(table, path, fourcc, kFrames, size, fps))
+      throw std::runtime_error("writer did not open");
     return path;
   };
 }
@@ -66,8 +68,12 @@ const SourceFile kEncodedFiles[] = {
     {"H264Mp4", ByFfmpeg(Codec::H264, kSize, {25.0, 0, ""}), kSize, kFrames, 25.0},
     {"Mpeg4Part2Avi", ByFfmpeg(Codec::Mpeg4Part2, {176, 144}, {30.0, 0, ""}), {176, 144}, kFrames, 30.0},
     {"MjpegAvi", ByFfmpeg(Codec::Mjpeg, kSize, {29.97, 0, ""}), kSize, kFrames, 29.97},
-    {"LibraryWriterMjpgAvi", ByLibraryWriter("writer.avi", FourCc("MJPG"), kSize, 20.0), kSize, kFrames, 20.0},
-    {"LibraryWriterAvc1Mp4", ByLibraryWriter("writer.mp4", FourCc("avc1"), {192, 108}, 25.0), {192, 108}, kFrames,
+    {"LibraryWriterMjpgAvi", ByLibraryWriter("writer.avi", FourCc("MJPG"), kSize, 20.0), kSize, kFrames,
+     20.0},
+    {"LibraryWriterAvc1Mp4",
+     ByLibraryWriter("writer.mp4", FourCc("avc1"), {192, 108}, 25.0),
+     {192, 108},
+     kFrames,
      25.0},
 };
 
@@ -133,7 +139,8 @@ const SourceFile kSeekableFiles[] = {
     {"H264AllIntraMp4", ByFfmpeg(Codec::H264, kSize, {25.0, 1, ""}), kSize, kFrames, 25.0},
     {"Mpeg4Part2AllIntraAvi", ByFfmpeg(Codec::Mpeg4Part2, kSize, {25.0, 1, ""}), kSize, kFrames, 25.0},
     {"MjpegAvi", ByFfmpeg(Codec::Mjpeg, kSize, {30.0, 0, ""}), kSize, kFrames, 30.0},
-    {"LibraryWriterMjpgAvi", ByLibraryWriter("writer.avi", FourCc("MJPG"), kSize, 25.0), kSize, kFrames, 25.0},
+    {"LibraryWriterMjpgAvi", ByLibraryWriter("writer.avi", FourCc("MJPG"), kSize, 25.0), kSize, kFrames,
+     25.0},
     {"H264LongGopWithBFramesMp4", ByFfmpeg(Codec::H264, kSize, {25.0, 250, ""}), kSize, kFrames, 25.0},
 };
 
@@ -241,8 +248,10 @@ TEST_F(CaptureState, FailedOpenWithAttemptsLeavesTheSourceClosed) {
   };
   std::string missing = Missing();
   const FailedOpen cases[] = {
-      {"missing file, 1 attempt", [&](const KorvaneTable& t) { return t.OpenVideo(t.processor, missing.c_str(), 1); }},
-      {"missing file, 3 attempts", [&](const KorvaneTable& t) { return t.OpenVideo(t.processor, missing.c_str(), 3); }},
+      {"missing file, 1 attempt",
+       [&](const KorvaneTable& t) { return t.OpenVideo(t.processor, missing.c_str(), 1); }},
+      {"missing file, 3 attempts",
+       [&](const KorvaneTable& t) { return t.OpenVideo(t.processor, missing.c_str(), 3); }},
       {"empty name", [](const KorvaneTable& t) { return t.OpenVideo(t.processor, "", 2); }},
       {"absent camera", [](const KorvaneTable& t) { return t.OpenCamera(t.processor, 97, 1); }},
   };
@@ -306,7 +315,8 @@ TEST_F(CaptureState, NothingOpenReadsNothingAndReportsZeros) {
 
 TEST(Camera, OpenCameraWithoutACameraReturnsFalse) {
   for (const auto& entry : std::filesystem::directory_iterator("/dev")) {
-    if (entry.path().filename().string().rfind("video", 0) == 0) GTEST_SKIP() << "this machine has " << entry.path();
+    if (entry.path().filename().string().rfind("video", 0) == 0)
+      GTEST_SKIP() << "this machine has " << entry.path();
   }
   Processor p;
   EXPECT_FALSE(p->OpenCamera(p.get(), 0, 2));
@@ -327,7 +337,9 @@ struct SetterCase {
 // Test names show the case name, not the bytes of the case.
 void PrintTo(const SetterCase& c, std::ostream* os) { *os << c.name; }
 
-bool SetFrame(const KorvaneTable& t, double v) { return t.SetPositionFrame(t.processor, static_cast<int32_t>(v)); }
+bool SetFrame(const KorvaneTable& t, double v) {
+  return t.SetPositionFrame(t.processor, static_cast<int32_t>(v));
+}
 bool SetMsec(const KorvaneTable& t, double v) { return t.SetPositionMsec(t.processor, v); }
 bool SetFps(const KorvaneTable& t, double v) { return t.SetFps(t.processor, v); }
 

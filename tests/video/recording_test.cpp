@@ -2,10 +2,9 @@
 // frame by frame, in order, and the writer's failures and no-ops stay quiet.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 
 #include "support/korvane_library.h"
 #include "support/video_fixtures.h"
@@ -55,15 +54,14 @@ TEST_P(Recording, FramesReadBackWithTheRightCountSizeAndOrder) {
   EXPECT_EQ(ReadIndicesWithLibrary(*reader, path), Sequence(frames));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, Recording,
-    ::testing::Values(WriterFormat{"MjpgAvi", "out.avi", FourCc("MJPG"), true},
-                      WriterFormat{"Mp4vMp4", "out.mp4", FourCc("mp4v"), true},
-                      WriterFormat{"Avc1Mp4", "out.mp4", FourCc("avc1"), true},
-                      WriterFormat{"Ffv1Mkv", "out.mkv", FourCc("FFV1"), true},
-                      WriterFormat{"MjpgAviGray", "gray.avi", FourCc("MJPG"), false},
-                      WriterFormat{"Ffv1MkvGray", "gray.mkv", FourCc("FFV1"), false}),
-    [](const ::testing::TestParamInfo<WriterFormat>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, Recording,
+                         ::testing::Values(WriterFormat{"MjpgAvi", "out.avi", FourCc("MJPG"), true},
+                                           WriterFormat{"Mp4vMp4", "out.mp4", FourCc("mp4v"), true},
+                                           WriterFormat{"Avc1Mp4", "out.mp4", FourCc("avc1"), true},
+                                           WriterFormat{"Ffv1Mkv", "out.mkv", FourCc("FFV1"), true},
+                                           WriterFormat{"MjpgAviGray", "gray.avi", FourCc("MJPG"), false},
+                                           WriterFormat{"Ffv1MkvGray", "gray.mkv", FourCc("FFV1"), false}),
+                         [](const ::testing::TestParamInfo<WriterFormat>& info) { return info.param.name; });
 
 class Writer : public ::testing::Test {
  protected:
@@ -113,7 +111,8 @@ TEST_F(Writer, ReleaseWithAnOpenWriterCompletesTheFile) {
     std::string path = dir_.File(file);
     Processor writer;
     int32_t fourcc = std::string(file).find(".mp4") != std::string::npos ? FourCc("avc1") : FourCc("MJPG");
-    ASSERT_TRUE(writer->OpenWriter(writer.get(), path.c_str(), fourcc, 25.0, kSize.width, kSize.height, true));
+    ASSERT_TRUE(
+        writer->OpenWriter(writer.get(), path.c_str(), fourcc, 25.0, kSize.width, kSize.height, true));
     for (int i = 0; i < 20; ++i) WritePatternFrame(*writer, i);
     writer.Release();  // no CloseWriter
 
@@ -126,7 +125,8 @@ TEST_F(Writer, OpeningAgainCompletesTheFirstFileAndStartsTheSecond) {
   std::string first = dir_.File("first.avi"), second = dir_.File("second.avi");
   ASSERT_TRUE(p_->OpenWriter(p_.get(), first.c_str(), FourCc("MJPG"), 25.0, kSize.width, kSize.height, true));
   for (int i = 0; i < 5; ++i) WritePatternFrame(*p_, i);
-  ASSERT_TRUE(p_->OpenWriter(p_.get(), second.c_str(), FourCc("MJPG"), 25.0, kSize.width, kSize.height, true));
+  ASSERT_TRUE(
+      p_->OpenWriter(p_.get(), second.c_str(), FourCc("MJPG"), 25.0, kSize.width, kSize.height, true));
   for (int i = 0; i < 7; ++i) WritePatternFrame(*p_, 50 + i);
   p_->CloseWriter(p_.get());
   p_->CloseWriter(p_.get());  // a second close does nothing
@@ -152,7 +152,8 @@ TEST_F(Writer, UnwritablePathOrUnknownCodeGivesFalseAndAClosedWriter) {
     SCOPED_TRACE(c.name);
     // A file being recorded is completed by the failed open that replaces it.
     std::string before = dir_.File("before.avi");
-    ASSERT_TRUE(p_->OpenWriter(p_.get(), before.c_str(), FourCc("MJPG"), 25.0, kSize.width, kSize.height, true));
+    ASSERT_TRUE(
+        p_->OpenWriter(p_.get(), before.c_str(), FourCc("MJPG"), 25.0, kSize.width, kSize.height, true));
     for (int i = 0; i < 3; ++i) WritePatternFrame(*p_, i);
 
     EXPECT_FALSE(p_->OpenWriter(p_.get(), c.path.c_str(), c.fourcc, 25.0, kSize.width, kSize.height, true));
