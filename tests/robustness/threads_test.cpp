@@ -9,7 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include <opencv2/videoio.hpp>
+
 #include "operation_chain.h"
+#include "support/video_fixtures.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define KORVANE_UNDER_TSAN 1
@@ -86,6 +89,72 @@ TEST(Threads, ProcessorsOnSeparateThreadsMatchSingleThreadedResults) {
 
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_TRUE(mismatches[t].empty()) << "thread " << t << " first mismatch: " << mismatches[t].front();
+  }
+}
+
+// What one processor makes of one file: each frame as read, its Otsu binary
+// image (through ToGray), and the frames as the writer recorded them.
+struct VideoRun {
+  std::vector<cv::Mat> frames;
+  std::vector<cv::Mat> binaries;
+  std::vector<cv::Mat> recorded;
+};
+
+constexpr int kVideoFrames = 20;
+const cv::Size kVideoSize{160, 120};
+
+VideoRun RunVideo(const std::string& source, const std::string& output) {
+  VideoRun run;
+  {
+    Processor p;
+    if (!p->OpenVideo(p.get(), source.c_str(), 1)) return run;
+    if (!p->OpenWriter(p.get(), output.c_str(), FourCc("MJPG"), 25.0, kVideoSize.width, kVideoSize.height, true)) {
+      return run;
+    }
+    ImageInfo info{};
+    while (p->ReadFrame(p.get(), &info)) {
+      run.frames.push_back(View(info).clone());
+      p->WriteFrame(p.get());
+      p->ToGray(p.get(), &info);
+      p->ThresholdOtsu(p.get(), &info);
+      run.binaries.push_back(View(info).clone());
+    }
+  }  // release completes the recording
+  cv::VideoCapture recorded(output, cv::CAP_ANY);
+  for (cv::Mat frame; recorded.read(frame);) run.recorded.push_back(frame.clone());
+  return run;
+}
+
+bool SameFrames(const std::vector<cv::Mat>& a, const std::vector<cv::Mat>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!SameImage(a[i], b[i])) return false;
+  }
+  return true;
+}
+
+TEST(Threads, VideoOnSeparateThreadsMatchesSingleThreadedResults) {
+  TempDir dir;
+  std::vector<std::string> sources;
+  std::vector<VideoRun> expected;
+  for (int t = 0; t < kThreads; ++t) {
+    sources.push_back(MakeVideo(dir.path(), t % 2 == 0 ? Codec::Mjpeg : Codec::Ffv1, kVideoFrames + t, kVideoSize));
+    expected.push_back(RunVideo(sources.back(), dir.File("reference" + std::to_string(t) + ".avi")));
+    ASSERT_EQ(expected.back().frames.size(), static_cast<size_t>(kVideoFrames + t));
+    ASSERT_EQ(expected.back().recorded.size(), expected.back().frames.size());
+  }
+
+  std::vector<VideoRun> got(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] { got[t] = RunVideo(sources[t], dir.File("thread" + std::to_string(t) + ".avi")); });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_TRUE(SameFrames(got[t].frames, expected[t].frames)) << "frames read on thread " << t;
+    EXPECT_TRUE(SameFrames(got[t].binaries, expected[t].binaries)) << "binary frames on thread " << t;
+    EXPECT_TRUE(SameFrames(got[t].recorded, expected[t].recorded)) << "recording of thread " << t;
   }
 }
 
