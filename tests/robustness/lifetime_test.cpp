@@ -1,10 +1,15 @@
 // Thousands of create, use, release cycles, each processor left holding what a
-// host leaves behind: every result image filled. Release must free all of it:
+// host leaves behind: every result image filled, and in the video cycles an
+// open source and an open writer with a frame recorded. Release must free and
+// close all of it:
 // with the counting heap (normal builds) the blocks held stay level from cycle
 // to cycle; under AddressSanitizer, LeakSanitizer checks the same at exit.
 #include <gtest/gtest.h>
 
+#include <opencv2/videoio.hpp>
+
 #include "operation_chain.h"
+#include "support/video_fixtures.h"
 
 #if KORVANE_COUNTING_HEAP
 #include "counting_allocator.h"
@@ -21,6 +26,18 @@ void Cycle(const std::vector<ChainStep>& chain, const cv::Mat& scene) {
   for (const ChainStep& step : chain) step.run(*p, scene);
 }
 
+// Source and writer are left open for Release to close.
+void VideoCycle(const std::vector<ChainStep>& chain, const std::string& source, const std::string& output) {
+  Processor p;
+  ASSERT_TRUE(p->OpenVideo(p.get(), source.c_str(), 1));
+  ImageInfo frame{};
+  ASSERT_TRUE(p->ReadFrame(p.get(), &frame));
+  ASSERT_TRUE(p->OpenWriter(p.get(), output.c_str(), FourCc("MJPG"), 10.0, frame.width, frame.height, true));
+  p->WriteFrame(p.get());
+  const cv::Mat picture = View(frame).clone();
+  for (const ChainStep& step : chain) step.run(*p, picture);
+}
+
 TEST(Lifetime, ThousandsOfCyclesHoldNoMemory) {
   const std::vector<ChainStep> chain = ImageChain();
   const cv::Mat scene = MakeScene(1, {64, 48});
@@ -32,6 +49,27 @@ TEST(Lifetime, ThousandsOfCyclesHoldNoMemory) {
 #if KORVANE_COUNTING_HEAP
   EXPECT_EQ(heap::LiveBlocks(), held) << "blocks held after " << kCycles << " more cycles";
 #endif
+}
+
+TEST(Lifetime, CyclesWithOpenSourceAndWriterHoldNoMemory) {
+  constexpr int kVideoWarmUp = 20;
+  constexpr int kVideoCycles = 2000;
+  TempDir dir;
+  const std::string source = MakeVideo(dir.path(), Codec::Mjpeg, 3, {64, 48});
+  const std::string output = dir.File("left-open.avi");
+  const std::vector<ChainStep> chain = ImageChain();
+  for (int i = 0; i < kVideoWarmUp; ++i) VideoCycle(chain, source, output);
+#if KORVANE_COUNTING_HEAP
+  const int64_t held = heap::LiveBlocks();
+#endif
+  for (int i = 0; i < kVideoCycles && !HasFatalFailure(); ++i) VideoCycle(chain, source, output);
+#if KORVANE_COUNTING_HEAP
+  EXPECT_EQ(heap::LiveBlocks(), held) << "blocks held after " << kVideoCycles << " more cycles";
+#endif
+  // The last processor's release completed its recording.
+  cv::VideoCapture recorded(output, cv::CAP_ANY);
+  cv::Mat frame;
+  EXPECT_TRUE(recorded.read(frame));
 }
 
 }  // namespace
