@@ -32,6 +32,13 @@ function(korvane_sanitize_targets dir)
     get_target_property(kind ${target} TYPE)
     if(kind MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$")
       target_link_libraries(${target} PRIVATE korvane_sanitizers)
+      # OpenCV's HighGUI keeps a record made on the first waitKey in a static it
+      # never frees; unloaded together with the library at exit, that record
+      # looks leaked, from a module LeakSanitizer can no longer name (so no
+      # suppression can match it). Programs under ASan keep HighGUI loaded.
+      if(KORVANE_SANITIZE MATCHES "address" AND kind STREQUAL "EXECUTABLE")
+        target_link_libraries(${target} PRIVATE opencv_highgui)
+      endif()
       # Clang links the sanitizer runtime into executables only and exports it
       # from there; a shared library resolves those symbols when it is loaded.
       if((KORVANE_SANITIZE OR KORVANE_BUILD_FUZZERS) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"

@@ -25,7 +25,9 @@ run_asan() {
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole suite (build-asan)"
   configure build-asan -DKORVANE_SANITIZE=address,undefined
   cmake --build "$root/build-asan" -j "$jobs"
-  ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+  # Full unwinding on malloc: the stacks of leaks then reach the frames the
+  # suppressions name.
+  ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0" \
   LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"

@@ -19,6 +19,16 @@ namespace korvane_test {
 namespace {
 
 constexpr int kWarmUpCycles = 50;
+
+#if KORVANE_COUNTING_HEAP
+// OpenCV's worker pool grows on demand, and each new worker keeps some memory
+// of its own for the life of the process; with the pool at one thread the
+// count of blocks held depends on the processors alone.
+struct OpenCvSerial : ::testing::Environment {
+  void SetUp() override { cv::setNumThreads(1); }
+};
+const auto* const openCvSerial = ::testing::AddGlobalTestEnvironment(new OpenCvSerial);
+#endif
 constexpr int kCycles = 2000;
 
 void Cycle(const std::vector<ChainStep>& chain, const cv::Mat& scene) {
