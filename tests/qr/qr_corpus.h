@@ -105,8 +105,11 @@ inline cv::Mat Scene(cv::RNG& rng) {
   return scene;
 }
 
-// The symbol (one pixel per module) mapped into a 640x480 three-channel scene.
-inline cv::Mat Render(const cv::Mat& symbol, const Rendering& r, uint64_t seed) {
+// The symbol (one pixel per module, quiet zone of 4) mapped into a 640x480
+// three-channel scene. `corners` receives where the code's own corners landed:
+// top-left, top-right, bottom-right, bottom-left of the symbol.
+inline cv::Mat Render(const cv::Mat& symbol, const Rendering& r, uint64_t seed,
+                      std::vector<cv::Point2f>* corners = nullptr) {
   cv::RNG rng(seed);
   cv::Mat scene = Scene(rng);
   const double side = symbol.cols * r.modulePx;
@@ -125,8 +128,12 @@ inline cv::Mat Render(const cv::Mat& symbol, const Rendering& r, uint64_t seed) 
   }
   const float w = static_cast<float>(symbol.cols), h = static_cast<float>(symbol.rows);
   const std::vector<cv::Point2f> source = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-  cv::warpPerspective(symbol, scene, cv::getPerspectiveTransform(source, target), scene.size(), cv::INTER_LINEAR,
-                      cv::BORDER_TRANSPARENT);
+  const cv::Mat mapping = cv::getPerspectiveTransform(source, target);
+  cv::warpPerspective(symbol, scene, mapping, scene.size(), cv::INTER_LINEAR, cv::BORDER_TRANSPARENT);
+  if (corners != nullptr) {
+    const std::vector<cv::Point2f> code = {{4, 4}, {w - 4, 4}, {w - 4, h - 4}, {4, h - 4}};
+    cv::perspectiveTransform(code, *corners, mapping);
+  }
   if (r.blurSigma > 0) cv::GaussianBlur(scene, scene, cv::Size(), r.blurSigma);
   scene.convertTo(scene, CV_8U, (r.light - r.dark) / 255.0, r.dark);
   if (r.noiseSigma > 0) {
@@ -174,6 +181,8 @@ struct CorpusImage {
   std::string name;
   std::string text;  // the UTF-8 text a correct reading yields
   cv::Mat image;
+  std::vector<cv::Point2f> corners;  // the code's corners in the image
+  int modulePx;
 };
 
 // Every payload under every rendering.
@@ -200,7 +209,9 @@ inline std::vector<CorpusImage> BuildCorpus() {
   uint64_t seed = 1;
   for (const auto& r : Renderings()) {
     for (const auto& s : symbols) {
-      corpus.push_back({s.name + "/" + r.name, s.text, Render(s.modules, r, seed++)});
+      CorpusImage c{s.name + "/" + r.name, s.text, {}, {}, r.modulePx};
+      c.image = Render(s.modules, r, seed++, &c.corners);
+      corpus.push_back(std::move(c));
     }
   }
   return corpus;

@@ -123,7 +123,13 @@ TEST(Corpus, ChainReadsAtLeastAsManyAsEachReaderAlone) {
     QrCodeResult result = NoDrawing();
     if (!Detect(p, c.image, &result)) continue;
     EXPECT_EQ(Text(result), c.text) << c.name;  // a wrong text is worse than none
-    EXPECT_EQ(result.pointCount, 4) << c.name;
+    // The corners are the code's, in order, whichever reader decoded it.
+    ASSERT_EQ(result.pointCount, 4) << c.name;
+    for (int i = 0; i < 4; ++i) {
+      const float slack = 2.0f * c.modulePx + 2.0f;
+      EXPECT_NEAR(result.pointsX[i], c.corners[i].x, slack) << c.name << " corner " << i;
+      EXPECT_NEAR(result.pointsY[i], c.corners[i].y, slack) << c.name << " corner " << i;
+    }
     if (Text(result) == c.text) ++chain;
   }
   ::testing::Test::RecordProperty("chain", chain);
