@@ -42,7 +42,6 @@ void DetectQrCode(benchmark::State& state, const cv::Mat& frame) {
   }
 }
 
-
 // Every corpus image once per iteration; the time per image is reported.
 void Chain_Corpus(benchmark::State& state) {
   korvane_test::Processor p;
@@ -88,8 +87,12 @@ BENCHMARK_CAPTURE(Single, OpenCvDecode_WithCode, "opencv", FrameWithCode())->Uni
 BENCHMARK_CAPTURE(Single, Zxing_NoCode_Plain, "zxing", PlainFrame())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Single, Zxing_NoCode_Cluttered, "zxing", ClutteredFrame())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Single, Zxing_WithCode, "zxing", FrameWithCode())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Single, WeChat_NoCode_Plain, "wechat", PlainFrame())->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(Single, WeChat_NoCode_Cluttered, "wechat", ClutteredFrame())->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Single, WeChat_NoCode_Plain, "wechat", PlainFrame())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(Single, WeChat_NoCode_Cluttered, "wechat", ClutteredFrame())
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK_CAPTURE(Single, WeChat_WithCode, "wechat", FrameWithCode())->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

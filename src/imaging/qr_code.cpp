@@ -1,7 +1,6 @@
 // DetectQrCode: find and decode one QR code in a private copy of the host's
 // image, hand out its text and corners, and annotate the copy on request.
 #include <cstring>
-
 #include <opencv2/imgproc.hpp>
 
 #include "../processor/korvane.h"

@@ -3,10 +3,9 @@
 // when it yields no text. Every reader is created and destroyed within one call.
 #pragma once
 
+#include <opencv2/core.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core.hpp>
 
 namespace korvane {
 

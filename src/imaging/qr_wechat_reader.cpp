@@ -1,6 +1,5 @@
 // OpenCV contrib's WeChat QR decoder as a fallback reader, without its models.
 #include <algorithm>
-
 #include <opencv2/imgproc.hpp>
 #include <opencv2/wechat_qrcode.hpp>
 

@@ -1,5 +1,6 @@
 // zxing-cpp as a fallback reader: QR codes only, trying harder and rotated.
 #include <ZXing/ReadBarcode.h>
+
 #include <opencv2/imgproc.hpp>
 
 #include "qr_decoders.h"
@@ -12,10 +13,17 @@ namespace {
 bool PixelFormat(const cv::Mat& image, ZXing::ImageFormat* format) {
   if (image.depth() != CV_8U) return false;
   switch (image.channels()) {
-    case 1: *format = ZXing::ImageFormat::Lum; return true;
-    case 3: *format = ZXing::ImageFormat::BGR; return true;
-    case 4: *format = ZXing::ImageFormat::BGRX; return true;
-    default: return false;
+    case 1:
+      *format = ZXing::ImageFormat::Lum;
+      return true;
+    case 3:
+      *format = ZXing::ImageFormat::BGR;
+      return true;
+    case 4:
+      *format = ZXing::ImageFormat::BGRX;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -46,7 +54,7 @@ QrReading ReadWithZxing(const cv::Mat& image, ZxingView view) {
   cv::Mat prepared = image;
   if (view == ZxingView::kSmoothed) {
     // Averages out sensor noise that breaks zxing's binarisation.
-    cv::GaussianBlur(Gray(image, format), prepared, cv::Size(5, 5), 0);
+    cv::GaussianBlur(Gray(image, format), prepared, cv::Size(3, 3), 0);
     format = ZXing::ImageFormat::Lum;
   } else if (view == ZxingView::kNegative) {
     // zxing 1.4 reads dark modules on light only.

@@ -37,17 +37,18 @@ TEST_P(DetectsMadeCode, ExactBytesAndFourIntegerCornersInsideTheImage) {
     EXPECT_LT(result.pointsY[i], frame.rows);
   }
   // The outline spans the code: about 29 modules of 6 px.
-  const cv::Rect box = cv::boundingRect(std::vector<cv::Point>{
-      {result.pointsX[0], result.pointsY[0]}, {result.pointsX[1], result.pointsY[1]},
-      {result.pointsX[2], result.pointsY[2]}, {result.pointsX[3], result.pointsY[3]}});
+  const cv::Rect box = cv::boundingRect(std::vector<cv::Point>{{result.pointsX[0], result.pointsY[0]},
+                                                               {result.pointsX[1], result.pointsY[1]},
+                                                               {result.pointsX[2], result.pointsY[2]},
+                                                               {result.pointsX[3], result.pointsY[3]}});
   EXPECT_NEAR(box.width, 29 * 6, 8);
   EXPECT_NEAR(box.height, 29 * 6, 8);
 
   // Only the five out fields were written; padding and options are the host's.
   EXPECT_TRUE(SameBytes(&result.reserved0, &before.reserved0, sizeof before.reserved0));
   EXPECT_TRUE(SameBytes(&result.reserved1, &before.reserved1, sizeof before.reserved1));
-  EXPECT_TRUE(SameBytes(reinterpret_cast<const char*>(&result) + 40, reinterpret_cast<const char*>(&before) + 40,
-                        sizeof result - 40));
+  EXPECT_TRUE(SameBytes(reinterpret_cast<const char*>(&result) + 40,
+                        reinterpret_cast<const char*>(&before) + 40, sizeof result - 40));
 
   // The described image is the processor's copy, equal to the input.
   EXPECT_NE(info.data, frame.data);
@@ -118,8 +119,9 @@ cv::Mat ExpectedAnnotation(const cv::Mat& input, const QrCodeResult& r) {
   std::vector<cv::Point> corners;
   for (int i = 0; i < r.pointCount; ++i) corners.emplace_back(r.pointsX[i], r.pointsY[i]);
   if (r.drawOutline != 0) {
-    cv::polylines(expected, corners, true, cv::Scalar(r.outlineColor[2], r.outlineColor[1], r.outlineColor[0], 0),
-                  r.outlineThickness, cv::LINE_8, 0);
+    cv::polylines(expected, corners, true,
+                  cv::Scalar(r.outlineColor[2], r.outlineColor[1], r.outlineColor[0], 0), r.outlineThickness,
+                  cv::LINE_8, 0);
   }
   if (r.drawText != 0) {
     cv::putText(expected, Text(r), corners[0], cv::FONT_HERSHEY_COMPLEX, r.textScale,
@@ -163,9 +165,9 @@ TEST_P(Annotates, AsTheHostAskedWithFixedTextArguments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, Annotates,
-                         ::testing::Values(Drawing{1, 0, 3}, Drawing{2, 0, 1}, Drawing{255, 0, 7}, Drawing{0, 1, 9},
-                                           Drawing{0, 2, 1}, Drawing{0, 255, 4}, Drawing{1, 1, 6},
-                                           Drawing{255, 2, 1}));
+                         ::testing::Values(Drawing{1, 0, 3}, Drawing{2, 0, 1}, Drawing{255, 0, 7},
+                                           Drawing{0, 1, 9}, Drawing{0, 2, 1}, Drawing{0, 255, 4},
+                                           Drawing{1, 1, 6}, Drawing{255, 2, 1}));
 
 TEST(DetectQrCode, OutlineBytesAreRedGreenBlue) {
   Processor p;

@@ -10,14 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace korvane_test {
 
@@ -75,16 +74,11 @@ struct Rendering {
 
 inline const std::vector<Rendering>& Renderings() {
   static const std::vector<Rendering> renderings = {
-      {"upright", 6, 0, 0, 0, 0, 0, 255, false},
-      {"rotated30", 5, 30, 0, 0, 0, 0, 255, false},
-      {"rotated180", 5, 180, 0, 0, 0, 0, 255, false},
-      {"perspective", 6, 10, 0.3, 0, 0, 0, 255, false},
-      {"blurred", 6, 0, 0, 2.0, 0, 0, 255, false},
-      {"noisy", 5, -15, 0, 0, 30, 0, 255, false},
-      {"lowContrast", 5, 5, 0, 0.8, 4, 90, 150, false},
-      {"inverted", 6, 0, 0, 0, 0, 0, 255, true},
-      {"small", 3, 0, 0, 0, 0, 0, 255, false},
-      {"hard", 5, 45, 0.15, 1.0, 10, 50, 200, false},
+      {"upright", 6, 0, 0, 0, 0, 0, 255, false},        {"rotated30", 5, 30, 0, 0, 0, 0, 255, false},
+      {"rotated180", 5, 180, 0, 0, 0, 0, 255, false},   {"perspective", 6, 10, 0.3, 0, 0, 0, 255, false},
+      {"blurred", 6, 0, 0, 2.0, 0, 0, 255, false},      {"noisy", 5, -15, 0, 0, 30, 0, 255, false},
+      {"lowContrast", 5, 5, 0, 0.8, 4, 90, 150, false}, {"inverted", 6, 0, 0, 0, 0, 0, 255, true},
+      {"small", 3, 0, 0, 0, 0, 0, 255, false},          {"hard", 5, 45, 0.15, 1.0, 10, 50, 200, false},
   };
   return renderings;
 }
@@ -93,7 +87,8 @@ inline const std::vector<Rendering>& Renderings() {
 inline cv::Mat Scene(cv::RNG& rng) {
   cv::Mat scene(480, 640, CV_8UC1);
   for (int y = 0; y < scene.rows; ++y)
-    for (int x = 0; x < scene.cols; ++x) scene.at<uchar>(y, x) = cv::saturate_cast<uchar>(150 + x / 8 - y / 10);
+    for (int x = 0; x < scene.cols; ++x)
+      scene.at<uchar>(y, x) = cv::saturate_cast<uchar>(150 + x / 8 - y / 10);
   for (int i = 0; i < 12; ++i) {
     const cv::Point a(rng.uniform(0, 640), rng.uniform(0, 480));
     const cv::Point b(a.x + rng.uniform(-120, 120), a.y + rng.uniform(-90, 90));
@@ -162,7 +157,8 @@ inline cv::Mat PlainFrame(uint64_t seed = 3) {
   cv::RNG rng(seed);
   cv::Mat scene(480, 640, CV_8UC1);
   for (int y = 0; y < scene.rows; ++y)
-    for (int x = 0; x < scene.cols; ++x) scene.at<uchar>(y, x) = cv::saturate_cast<uchar>(150 + x / 8 - y / 10);
+    for (int x = 0; x < scene.cols; ++x)
+      scene.at<uchar>(y, x) = cv::saturate_cast<uchar>(150 + x / 8 - y / 10);
   for (int i = 0; i < 8; ++i) {
     cv::ellipse(scene, cv::Point(rng.uniform(0, 640), rng.uniform(0, 480)),
                 cv::Size(rng.uniform(20, 120), rng.uniform(20, 90)), rng.uniform(0, 180), 0, 360,
@@ -192,14 +188,22 @@ inline std::vector<CorpusImage> BuildCorpus() {
     std::string name, text;
     cv::Mat modules;
   };
-  const std::string latin1 = "Gr\xfc\xdf" "e aus K\xf6ln, \xe9t\xe9 \xe0 Paris";
-  const std::string latin1AsUtf8 = "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln, \xc3\xa9t\xc3\xa9 \xc3\xa0 Paris";
-  const std::string kanjiUtf8 = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88";
+  const std::string latin1 =
+      "Gr\xfc\xdf"
+      "e aus K\xf6ln, \xe9t\xe9 \xe0 Paris";
+  const std::string latin1AsUtf8 =
+      "Gr\xc3\xbc\xc3\x9f"
+      "e aus K\xc3\xb6ln, \xc3\xa9t\xc3\xa9 \xc3\xa0 Paris";
+  const std::string kanjiUtf8 =
+      "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88";
   const std::string kanjiShiftJis = "\x93\xfa\x96\x7b\x8c\xea\x83\x65\x83\x4c\x83\x58\x83\x67";
   const std::vector<Symbol> symbols = {
-      {"cvUrl", "https://example.org/korvane?frame=42", EncodeWithOpenCv("https://example.org/korvane?frame=42")},
-      {"cvLong", "Korvane64 reads QR codes from camera frames; this payload is long enough for version 5 or more.",
-       EncodeWithOpenCv("Korvane64 reads QR codes from camera frames; this payload is long enough for version 5 or more.")},
+      {"cvUrl", "https://example.org/korvane?frame=42",
+       EncodeWithOpenCv("https://example.org/korvane?frame=42")},
+      {"cvLong",
+       "Korvane64 reads QR codes from camera frames; this payload is long enough for version 5 or more.",
+       EncodeWithOpenCv("Korvane64 reads QR codes from camera frames; this payload is long enough for "
+                        "version 5 or more.")},
       {"cvDigits", "31415926535897932384", EncodeWithOpenCv("31415926535897932384")},
       {"qrencodeH", "KORVANE-H-0001", EncodeWithQrencode("KORVANE-H-0001", "-l H", dir)},
       {"qrencodeLatin1", latin1AsUtf8, EncodeWithQrencode(latin1, "--8bit -l M", dir)},

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <iostream>
-
 #include <opencv2/objdetect.hpp>
 
 #include "qr/qr_single_readers.h"
@@ -47,9 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Rotations, CornerOrder,
 
 struct Payload {
   const char* name;
-  std::string bytes;        // what the symbol holds
+  std::string bytes;  // what the symbol holds
   const char* qrencodeMode;
-  std::string utf8;         // what the host must receive
+  std::string utf8;  // what the host must receive
 };
 
 void PrintTo(const Payload& p, std::ostream* os) { *os << p.name; }
@@ -59,7 +58,8 @@ class CharacterSet : public ::testing::TestWithParam<Payload> {};
 TEST_P(CharacterSet, ArrivesAsUtf8) {
   TempDir dir;
   const Rendering upright{"upright", 6, 0, 0, 0, 0, 0, 255, false};
-  const cv::Mat frame = Render(EncodeWithQrencode(GetParam().bytes, GetParam().qrencodeMode, dir), upright, 5);
+  const cv::Mat frame =
+      Render(EncodeWithQrencode(GetParam().bytes, GetParam().qrencodeMode, dir), upright, 5);
   Processor p;
   QrCodeResult result = NoDrawing();
   ASSERT_TRUE(Detect(p, frame, &result));
@@ -70,13 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
     Payloads, CharacterSet,
     ::testing::Values(
         // ISO-8859-1 bytes in byte mode, the QR default character set.
-        Payload{"Latin1", "Gr\xfc\xdf" "e aus K\xf6ln", "--8bit",
-                "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln"},
+        Payload{"Latin1",
+                "Gr\xfc\xdf"
+                "e aus K\xf6ln",
+                "--8bit",
+                "Gr\xc3\xbc\xc3\x9f"
+                "e aus K\xc3\xb6ln"},
         // Shift_JIS in Kanji mode.
         Payload{"Kanji", "\x93\xfa\x96\x7b\x8c\xea", "--kanji", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
         // UTF-8 bytes without an ECI designator, as most generators write them.
-        Payload{"Utf8Japanese", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88",
-                "--8bit", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88"}),
+        Payload{"Utf8Japanese",
+                "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88",
+                "--8bit",
+                "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88"}),
     [](const ::testing::TestParamInfo<Payload>& info) { return std::string(info.param.name); });
 
 // Everything written to file descriptor 1 while `body` runs, std::cout included.

@@ -3,11 +3,10 @@
 // lacks report nothing.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/objdetect.hpp>
+#include <string>
+#include <vector>
 
 #if KORVANE_HAVE_ZXING
 #include <ZXing/ReadBarcode.h>

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstring>
-#include <string>
-
 #include <opencv2/imgproc.hpp>
+#include <string>
 
 #include "qr/qr_corpus.h"
 #include "support/korvane_library.h"
@@ -45,6 +44,8 @@ inline QrCodeResult NoDrawing() {
 
 inline bool SameBytes(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
 
-inline std::string Text(const QrCodeResult& r) { return std::string(r.text, static_cast<size_t>(r.textLength)); }
+inline std::string Text(const QrCodeResult& r) {
+  return std::string(r.text, static_cast<size_t>(r.textLength));
+}
 
 }  // namespace korvane_test
