@@ -48,7 +48,8 @@ endif()
 # OpenCV contrib's WeChat decoder (Debian: libopencv-contrib-dev); its target is
 # imported with OpenCV's own when the module is installed.
 if(TARGET opencv_wechat_qrcode)
-  target_sources(Korvane64 PRIVATE imaging/qr_wechat_reader.cpp)
+  # It hands out a symbol's raw payload bytes, which need converting to UTF-8.
+  target_sources(Korvane64 PRIVATE imaging/qr_wechat_reader.cpp imaging/qr_text_encoding.cpp)
   target_link_libraries(Korvane64 PRIVATE opencv_wechat_qrcode)
   target_compile_definitions(Korvane64 PRIVATE KORVANE_HAVE_WECHAT_QRCODE=1)
   message(STATUS "QR: OpenCV wechat_qrcode found")
@@ -56,10 +57,7 @@ else()
   message(STATUS "QR: OpenCV wechat_qrcode not found, built without it")
 endif()
 
-# Both fallbacks may hand out raw payload bytes that need converting to UTF-8.
-if(TARGET ZXing::ZXing OR TARGET opencv_wechat_qrcode)
-  target_sources(Korvane64 PRIVATE imaging/qr_text_encoding.cpp)
-endif()
+
 
 # For test and benchmark programs that call the QR readers directly, to compare
 # them with the library: the same packages and the same switches.

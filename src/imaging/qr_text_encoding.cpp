@@ -94,8 +94,6 @@ bool FromShiftJis(const std::string& s, std::string* out) {
 #endif
 }
 
-}  // namespace
-
 bool IsValidUtf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     const uint8_t b = At(s, i);
@@ -127,6 +125,8 @@ bool IsValidUtf8(const std::string& s) {
   }
   return true;
 }
+
+}  // namespace
 
 std::string ToUtf8(const std::string& bytes) {
   if (IsValidUtf8(bytes)) return bytes;

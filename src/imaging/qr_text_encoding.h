@@ -5,8 +5,6 @@
 
 namespace korvane {
 
-bool IsValidUtf8(const std::string& bytes);
-
 // Valid UTF-8 stays as it is. Otherwise the bytes are read as Shift_JIS when
 // they form Shift_JIS text with double-byte characters (the encoding of the
 // QR Kanji mode), else as ISO-8859-1 (the QR default for byte segments).

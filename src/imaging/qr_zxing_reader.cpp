@@ -4,7 +4,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include "qr_decoders.h"
-#include "qr_text_encoding.h"
 
 namespace korvane {
 
@@ -34,17 +33,6 @@ cv::Mat Gray(const cv::Mat& image, ZXing::ImageFormat format) {
   return gray;
 }
 
-// Without an ECI designator zxing guesses the character set of byte segments and
-// takes UTF-8 Japanese text for Shift_JIS. Bytes that form valid UTF-8 are kept
-// as they are; anything else (ISO-8859-1 bytes, Kanji segments) gets zxing's
-// conversion.
-std::string Utf8Text(const ZXing::Result& result) {
-  const auto& bytes = result.bytes();
-  std::string raw(bytes.begin(), bytes.end());
-  if (!result.hasECI() && IsValidUtf8(raw)) return raw;
-  return result.text();
-}
-
 }  // namespace
 
 QrReading ReadWithZxing(const cv::Mat& image, ZxingView view) {
@@ -71,7 +59,7 @@ QrReading ReadWithZxing(const cv::Mat& image, ZxingView view) {
   // zxing's position runs top-left, top-right, bottom-right, bottom-left of the
   // symbol itself, the order cv::QRCodeDetector reports.
   for (const auto& corner : result.position()) reading.corners.emplace_back(corner.x, corner.y);
-  if (result.isValid()) reading.text = Utf8Text(result);
+  if (result.isValid()) reading.text = result.text();  // UTF-8 with ZX_USE_UTF8
   return reading;
 }
 

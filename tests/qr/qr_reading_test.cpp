@@ -51,39 +51,53 @@ struct Payload {
   std::string utf8;  // what the host must receive
 };
 
-void PrintTo(const Payload& p, std::ostream* os) { *os << p.name; }
+const std::vector<Payload>& Payloads() {
+  static const std::vector<Payload> payloads = {
+      // ISO-8859-1 bytes in byte mode, the QR default character set.
+      {"Latin1",
+       "Gr\xfc\xdf"
+       "e aus K\xf6ln",
+       "--8bit",
+       "Gr\xc3\xbc\xc3\x9f"
+       "e aus K\xc3\xb6ln"},
+      // Shift_JIS in Kanji mode.
+      {"Kanji", "\x93\xfa\x96\x7b\x8c\xea", "--kanji", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
+      // UTF-8 bytes without an ECI designator, as most generators write them.
+      {"Utf8Japanese", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88",
+       "--8bit", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88"},
+  };
+  return payloads;
+}
 
-class CharacterSet : public ::testing::TestWithParam<Payload> {};
+// A clean print, and a faint one that only the WeChat decoder reads here, which
+// hands out the symbol's raw bytes.
+const std::vector<Rendering>& Prints() {
+  static const std::vector<Rendering> prints = {
+      {"clean", 6, 0, 0, 0, 0, 0, 255, false},
+      {"faint", 5, 5, 0, 0.8, 4, 80, 140, false},
+  };
+  return prints;
+}
+
+class CharacterSet : public ::testing::TestWithParam<std::tuple<size_t, size_t>> {};
 
 TEST_P(CharacterSet, ArrivesAsUtf8) {
+  const Payload& payload = Payloads()[std::get<0>(GetParam())];
+  const Rendering& print = Prints()[std::get<1>(GetParam())];
   TempDir dir;
-  const Rendering upright{"upright", 6, 0, 0, 0, 0, 0, 255, false};
-  const cv::Mat frame =
-      Render(EncodeWithQrencode(GetParam().bytes, GetParam().qrencodeMode, dir), upright, 5);
+  const cv::Mat frame = Render(EncodeWithQrencode(payload.bytes, payload.qrencodeMode, dir), print, 1);
   Processor p;
   QrCodeResult result = NoDrawing();
   ASSERT_TRUE(Detect(p, frame, &result));
-  EXPECT_EQ(Text(result), GetParam().utf8);
+  EXPECT_EQ(Text(result), payload.utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Payloads, CharacterSet,
-    ::testing::Values(
-        // ISO-8859-1 bytes in byte mode, the QR default character set.
-        Payload{"Latin1",
-                "Gr\xfc\xdf"
-                "e aus K\xf6ln",
-                "--8bit",
-                "Gr\xc3\xbc\xc3\x9f"
-                "e aus K\xc3\xb6ln"},
-        // Shift_JIS in Kanji mode.
-        Payload{"Kanji", "\x93\xfa\x96\x7b\x8c\xea", "--kanji", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
-        // UTF-8 bytes without an ECI designator, as most generators write them.
-        Payload{"Utf8Japanese",
-                "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88",
-                "--8bit",
-                "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88"}),
-    [](const ::testing::TestParamInfo<Payload>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Payloads, CharacterSet,
+                         ::testing::Combine(::testing::Range<size_t>(0, 3), ::testing::Range<size_t>(0, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<size_t, size_t>>& info) {
+                           return std::string(Payloads()[std::get<0>(info.param)].name) + "_" +
+                                  Prints()[std::get<1>(info.param)].name;
+                         });
 
 // Everything written to file descriptor 1 while `body` runs, std::cout included.
 template <typename Body>
