@@ -32,8 +32,13 @@ message(STATUS "QR: OpenCV QRCodeDetector decodes: ${KORVANE_OPENCV_QR_DECODES}"
 target_compile_definitions(Korvane64 PRIVATE
   KORVANE_OPENCV_QR_DECODES=$<BOOL:${KORVANE_OPENCV_QR_DECODES}>)
 
+option(KORVANE_WITH_ZXING "Use zxing-cpp as a QR fallback when it is found" ON)
+option(KORVANE_WITH_WECHAT_QRCODE "Use OpenCV contrib's WeChat QR decoder as a fallback when it is found" ON)
+
 # zxing-cpp (Debian: libzxing-dev). ZX_USE_UTF8 selects its UTF-8 text.
-find_package(ZXing QUIET)
+if(KORVANE_WITH_ZXING)
+  find_package(ZXing QUIET)
+endif()
 if(TARGET ZXing::ZXing)
   # Visible to the tests and benchmarks that compare the readers one by one.
   set_target_properties(ZXing::ZXing PROPERTIES IMPORTED_GLOBAL TRUE)
@@ -47,7 +52,7 @@ endif()
 
 # OpenCV contrib's WeChat decoder (Debian: libopencv-contrib-dev); its target is
 # imported with OpenCV's own when the module is installed.
-if(TARGET opencv_wechat_qrcode)
+if(KORVANE_WITH_WECHAT_QRCODE AND TARGET opencv_wechat_qrcode)
   # It hands out a symbol's raw payload bytes, which need converting to UTF-8.
   target_sources(Korvane64 PRIVATE imaging/qr_wechat_reader.cpp imaging/qr_text_encoding.cpp)
   target_link_libraries(Korvane64 PRIVATE opencv_wechat_qrcode)
@@ -71,7 +76,7 @@ function(korvane_link_qr_readers target)
   else()
     target_compile_definitions(${target} PRIVATE KORVANE_HAVE_ZXING=0)
   endif()
-  if(TARGET opencv_wechat_qrcode)
+  if(KORVANE_WITH_WECHAT_QRCODE AND TARGET opencv_wechat_qrcode)
     target_link_libraries(${target} PRIVATE opencv_wechat_qrcode)
     target_compile_definitions(${target} PRIVATE KORVANE_HAVE_WECHAT_QRCODE=1)
   else()

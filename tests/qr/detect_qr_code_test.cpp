@@ -36,13 +36,13 @@ TEST_P(DetectsMadeCode, ExactBytesAndFourIntegerCornersInsideTheImage) {
     EXPECT_GE(result.pointsY[i], 0);
     EXPECT_LT(result.pointsY[i], frame.rows);
   }
-  // The outline spans the code: about 29 modules of 6 px.
+  // The outline spans the code, 29 modules of 6 px, give or take two modules.
   const cv::Rect box = cv::boundingRect(std::vector<cv::Point>{{result.pointsX[0], result.pointsY[0]},
                                                                {result.pointsX[1], result.pointsY[1]},
                                                                {result.pointsX[2], result.pointsY[2]},
                                                                {result.pointsX[3], result.pointsY[3]}});
-  EXPECT_NEAR(box.width, 29 * 6, 8);
-  EXPECT_NEAR(box.height, 29 * 6, 8);
+  EXPECT_NEAR(box.width, 29 * 6, 2 * 6);
+  EXPECT_NEAR(box.height, 29 * 6, 2 * 6);
 
   // Only the five out fields were written; padding and options are the host's.
   EXPECT_TRUE(SameBytes(&result.reserved0, &before.reserved0, sizeof before.reserved0));

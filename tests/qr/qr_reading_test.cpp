@@ -84,6 +84,7 @@ class CharacterSet : public ::testing::TestWithParam<std::tuple<size_t, size_t>>
 TEST_P(CharacterSet, ArrivesAsUtf8) {
   const Payload& payload = Payloads()[std::get<0>(GetParam())];
   const Rendering& print = Prints()[std::get<1>(GetParam())];
+  if (std::string(print.name) == "faint" && !KORVANE_HAVE_WECHAT_QRCODE) GTEST_SKIP() << "no WeChat decoder";
   TempDir dir;
   const cv::Mat frame = Render(EncodeWithQrencode(payload.bytes, payload.qrencodeMode, dir), print, 1);
   Processor p;
