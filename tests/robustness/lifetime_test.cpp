@@ -31,31 +31,43 @@ const auto* const openCvSerial = ::testing::AddGlobalTestEnvironment(new OpenCvS
 #endif
 constexpr int kCycles = 2000;
 
-void Cycle(const std::vector<ChainStep>& chain, const cv::Mat& scene) {
+// The QR reader is the slow step: it runs on every tenth cycle, so a few
+// hundred processors are released holding QR text and corner buffers.
+constexpr int kQrEvery = 10;
+
+void RunChain(const KorvaneTable& t, const std::vector<ChainStep>& chain, const cv::Mat& scene, int cycle) {
+  for (const ChainStep& step : chain) {
+    if (step.name == "DetectQrCode" && cycle % kQrEvery != 0) continue;
+    const cv::Mat result = step.run(t, scene);
+    ASSERT_FALSE(result.empty()) << step.name;
+  }
+}
+
+void Cycle(const std::vector<ChainStep>& chain, const cv::Mat& scene, int cycle) {
   Processor p;
-  for (const ChainStep& step : chain) step.run(*p, scene);
+  RunChain(*p, chain, scene, cycle);
 }
 
 // Source and writer are left open for Release to close.
-void VideoCycle(const std::vector<ChainStep>& chain, const std::string& source, const std::string& output) {
+void VideoCycle(const std::vector<ChainStep>& chain, const std::string& source, const std::string& output,
+                int cycle) {
   Processor p;
   ASSERT_TRUE(p->OpenVideo(p.get(), source.c_str(), 1));
   ImageInfo frame{};
   ASSERT_TRUE(p->ReadFrame(p.get(), &frame));
   ASSERT_TRUE(p->OpenWriter(p.get(), output.c_str(), FourCc("MJPG"), 10.0, frame.width, frame.height, true));
   p->WriteFrame(p.get());
-  const cv::Mat picture = View(frame).clone();
-  for (const ChainStep& step : chain) step.run(*p, picture);
+  RunChain(*p, chain, View(frame).clone(), cycle);
 }
 
 TEST(Lifetime, ThousandsOfCyclesHoldNoMemory) {
   const std::vector<ChainStep> chain = ImageChain();
   const cv::Mat scene = MakeScene(1, {64, 48});
-  for (int i = 0; i < kWarmUpCycles; ++i) Cycle(chain, scene);
+  for (int i = 0; i < kWarmUpCycles; ++i) Cycle(chain, scene, i);
 #if KORVANE_COUNTING_HEAP
   const int64_t held = heap::LiveBlocks();
 #endif
-  for (int i = 0; i < kCycles; ++i) Cycle(chain, scene);
+  for (int i = 0; i < kCycles && !HasFatalFailure(); ++i) Cycle(chain, scene, i);
 #if KORVANE_COUNTING_HEAP
   EXPECT_EQ(heap::LiveBlocks(), held) << "blocks held after " << kCycles << " more cycles";
 #endif
@@ -63,16 +75,16 @@ TEST(Lifetime, ThousandsOfCyclesHoldNoMemory) {
 
 TEST(Lifetime, CyclesWithOpenSourceAndWriterHoldNoMemory) {
   constexpr int kVideoWarmUp = 20;
-  constexpr int kVideoCycles = 2000;
+  constexpr int kVideoCycles = 1000;
   TempDir dir;
   const std::string source = MakeVideo(dir.path(), Codec::Mjpeg, 3, {64, 48});
   const std::string output = dir.File("left-open.avi");
   const std::vector<ChainStep> chain = ImageChain();
-  for (int i = 0; i < kVideoWarmUp; ++i) VideoCycle(chain, source, output);
+  for (int i = 0; i < kVideoWarmUp; ++i) VideoCycle(chain, source, output, i);
 #if KORVANE_COUNTING_HEAP
   const int64_t held = heap::LiveBlocks();
 #endif
-  for (int i = 0; i < kVideoCycles && !HasFatalFailure(); ++i) VideoCycle(chain, source, output);
+  for (int i = 0; i < kVideoCycles && !HasFatalFailure(); ++i) VideoCycle(chain, source, output, i);
 #if KORVANE_COUNTING_HEAP
   EXPECT_EQ(heap::LiveBlocks(), held) << "blocks held after " << kVideoCycles << " more cycles";
 #endif

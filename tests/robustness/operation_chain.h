@@ -10,6 +10,7 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
 
 #include "support/korvane_library.h"
 
@@ -45,11 +46,40 @@ inline cv::Mat RunImageOp(const KorvaneTable& t, const cv::Mat& input,
   return View(info).clone();
 }
 
+// A small clean QR code in a colour picture: 3 px per module, a white margin.
+inline cv::Mat SmallCodePicture() {
+  cv::Mat symbol;
+  cv::QRCodeEncoder::create()->encode("korvane robustness", symbol);
+  cv::Mat scaled, padded, colour;
+  cv::resize(symbol, scaled, cv::Size(), 3, 3, cv::INTER_NEAREST);
+  cv::copyMakeBorder(scaled, padded, 12, 12, 12, 12, cv::BORDER_CONSTANT, cv::Scalar(255));
+  cv::cvtColor(padded, colour, cv::COLOR_GRAY2BGR);
+  return colour;
+}
+
+// DetectQrCode on the small code with outline and text drawn: the annotated
+// picture, or an empty image when the text did not come back.
+inline cv::Mat DetectAndDraw(const KorvaneTable& t) {
+  static const cv::Mat picture = SmallCodePicture();
+  ImageInfo info = Describe(picture);
+  QrCodeResult result{};
+  result.drawOutline = 1;
+  result.outlineThickness = 2;
+  result.drawText = 1;
+  result.textScale = 0.5;
+  result.outlineColor[0] = 255;
+  result.textColor[2] = 255;
+  if (!t.DetectQrCode(t.processor, &info, &result)) return cv::Mat();
+  if (std::string(result.text, static_cast<size_t>(result.textLength)) != "korvane robustness") return cv::Mat();
+  return View(info).clone();
+}
+
 // What a step runs on, made from the colour scene through the table itself,
 // as a host pipeline would: the colour scene, its gray image, or a binary image.
 enum class Feed { kColour, kGray, kBinary };
 
-// The basic operations, the range mask and the component picture.
+// The basic operations, the range mask, the component picture and the QR code
+// reader (on a picture of its own, with its result buffers left filled).
 inline std::vector<ChainStep> ImageChain() {
   static const uint8_t lower[3] = {30, 30, 30};
   static const uint8_t upper[3] = {220, 200, 180};
@@ -80,6 +110,7 @@ inline std::vector<ChainStep> ImageChain() {
            Feed::kBinary),
   };
   chain.back().same = SameUpToColours;
+  chain.push_back({"DetectQrCode", [](const KorvaneTable& t, const cv::Mat&) { return DetectAndDraw(t); }});
   return chain;
 }
 

@@ -59,6 +59,7 @@ TEST(Threads, ProcessorsOnSeparateThreadsMatchSingleThreadedResults) {
       for (int s = 0; s < kScenesPerThread; ++s) {
         scenes[t].push_back(MakeScene(t * kScenesPerThread + s));
         expected[t].push_back(RunChain(*reference, chain, scenes[t].back()));
+        for (size_t i = 0; i < chain.size(); ++i) ASSERT_FALSE(expected[t].back()[i].empty()) << chain[i].name;
       }
     }
   }
