@@ -55,6 +55,9 @@ struct Input {
   QrCodeResult qr;
 };
 
+// Set by the DetectQrCode step for the trace.
+bool qrDecoded = false;
+
 using Operation = std::function<void(const KorvaneTable&, const Input&, ImageInfo*, QrCodeResult*)>;
 
 struct NamedOperation {
@@ -81,6 +84,7 @@ const std::vector<NamedOperation>& Operations() {
       {"DetectQrCode", [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult* r) {
          const QrCodeResult before = *r;
          const bool decoded = t.DetectQrCode(t.processor, i, r);
+         qrDecoded = decoded;
          if (!decoded && std::memcmp(&before, r, sizeof before) != 0) Fail("QR result written without a code", "DetectQrCode");
          if (decoded) {
            if (r->textLength <= 0 || r->text == nullptr) Fail("empty text reported as decoded", "DetectQrCode");
@@ -149,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const KorvaneTable& table = *SharedProcessor();
   for (const NamedOperation& op : Operations()) {
     const char* outcome = "returned";
+    qrDecoded = false;
     ImageInfo record = in.record;
     QrCodeResult qr = in.qr;
     pixels.Seal();
@@ -165,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       pixels.Unseal();
       if (std::memcmp(&record, &in.record, sizeof record) != 0) Fail("record changed by a failed allocation", op.name);
     }
-    if (trace) std::fprintf(stderr, "  %s: %s\n", op.name, outcome);
+    if (trace) std::fprintf(stderr, "  %s: %s%s\n", op.name, outcome, qrDecoded ? " (decoded, drawn)" : "");
     if (bytes != 0 && std::memcmp(pixels.data(), original.data(), bytes) != 0) Fail("host pixels changed", op.name);
   }
   return 0;
