@@ -52,16 +52,36 @@ def counters(b):
     return {k: v for k, v in b.items() if k not in skip and isinstance(v, (int, float))}
 
 
+def duration(b):
+    """The benchmark's real time in a unit that suits it."""
+    if b.get("error_occurred"):
+        return "skipped: " + b.get("error_message", "error")
+    ns = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("µs", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+
 def report_ratios(name, runs):
     print(f"### {name}: table call vs direct OpenCV (median of repetitions)\n")
-    rows, worst = [], 0.0
+    rows, worst, control = [], None, None
     for b in runs:
         parts = b["run_name"].split("/")
         op, size, kind = (parts + ["", "", ""])[:3]
         rows.append([op, size, kind, b["table_us"], b["direct_us"], f"{b['ratio']:.3f}"])
-        worst = max(worst, b["ratio"])
+        # Control rows time direct against direct: they show the measurement's own spread.
+        key = "control" if op.startswith("Control") else "op"
+        if key == "control":
+            control = b if control is None or b["ratio"] > control["ratio"] else control
+        elif worst is None or b["ratio"] > worst["ratio"]:
+            worst = b
     table(["operation", "size", "type", "table µs", "direct µs", "ratio"], rows)
-    print(f"Largest ratio: {worst:.3f}\n")
+    if worst:
+        print(f"Largest ratio of an operation: {worst['ratio']:.3f} ({worst['run_name'].rsplit('/', 1)[0]})")
+    if control:
+        print(f"Largest ratio of the direct-vs-direct control: {control['ratio']:.3f}")
+    print()
 
 
 def report_scaling(name, runs):
@@ -80,7 +100,7 @@ def report_generic(name, runs):
         for k in counters(b):
             if k not in keys:
                 keys.append(k)
-    rows = [[b["run_name"], f"{b['real_time']:.1f} {b['time_unit']}"] + [b.get(k, "") for k in keys] for b in runs]
+    rows = [[b["run_name"], duration(b)] + [b.get(k, "") for k in keys] for b in runs]
     table(["benchmark", "time"] + keys, rows)
 
 
