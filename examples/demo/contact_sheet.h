@@ -1,0 +1,19 @@
+// One PNG to glance at: the input and every result side by side, labelled.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <opencv2/core/mat.hpp>
+
+namespace demo {
+
+struct SheetTile {
+  std::string label;
+  cv::Mat image;  // any depth or channel count; shown as 8-bit colour
+};
+
+// Tiles of one size in rows of up to four, each scaled to fit and captioned.
+cv::Mat MakeContactSheet(const std::vector<SheetTile>& tiles);
+
+}  // namespace demo
