@@ -12,11 +12,36 @@ int ResultSlot(OperationKind kind) {
   return kind == OperationKind::Threshold ? static_cast<int>(OperationKind::Otsu) : static_cast<int>(kind);
 }
 
+// The element type an operation makes of its input's type.
+int32_t ResultType(OperationKind kind, int32_t type) {
+  switch (kind) {
+    case OperationKind::Gray: return type & 7;
+    case OperationKind::Components: return CV_8UC3;
+    case OperationKind::Mask: return CV_8UC1;
+    default: return type;
+  }
+}
+
 }  // namespace
+
+std::string ChainProblem(const std::vector<Operation>& chain, const ImageInfo& input) {
+  ImageInfo image = input;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const std::string problem = InputProblem(chain[i], image);
+    if (!problem.empty()) return "step " + std::to_string(i + 1) + ": " + problem;
+    image.type = ResultType(chain[i].kind, image.type);
+  }
+  return {};
+}
 
 ChainRun RunChain(const KorvaneTable& table, const std::vector<Operation>& chain, const ImageInfo& input,
                   std::vector<StepImage>* keep) {
   ChainRun run;
+  run.message = ChainProblem(chain, input);
+  if (!run.message.empty()) {
+    run.status = ChainStatus::RefusedInput;
+    return run;
+  }
   ImageInfo image = input;
   cv::Mat ownCopy;  // holds a step's input when it would otherwise be the step's own result buffer
   for (size_t i = 0; i < chain.size(); ++i) {

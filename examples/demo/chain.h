@@ -26,7 +26,11 @@ struct ChainRun {
   std::vector<QrFinding> qr;   // one per qr step
 };
 
-// keep, when given, receives a copy of every step's result.
+// Why the chain cannot run on an image like input, in one line naming the
+// step; empty when every step will take what the step before it makes.
+std::string ChainProblem(const std::vector<Operation>& chain, const ImageInfo& input);
+
+// Checks the whole chain first, then runs it. keep, when given, receives a copy of every step's result.
 ChainRun RunChain(const KorvaneTable& table, const std::vector<Operation>& chain, const ImageInfo& input,
                   std::vector<StepImage>* keep);
 

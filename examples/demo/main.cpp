@@ -59,7 +59,7 @@ int Run(const demo::Options& options, demo::Console& console) {
     return demo::kExitFailure;
   }
 
-  demo::RunContext context{session.table(), options, chain, folder, console, {}};
+  demo::RunContext context{session.table(), options, chain, folder, console, libraryPath, {}};
   demo::RunOutcome outcome;
   if (options.camera >= 0) {
     outcome = demo::RunVideo(context, demo::VideoSource{"", options.camera}, "");
@@ -69,7 +69,6 @@ int Run(const demo::Options& options, demo::Console& console) {
     if (outcome.exitCode == demo::kExitUnreadableInput && !LooksLikeImage(options.input))
       outcome.message = "cannot read " + options.input + ": not an image or video this build can open";
   } else {
-    console.Line("Korvane64 demo, library " + libraryPath);
     outcome = demo::RunShowcase(context);
   }
   if (outcome.exitCode != demo::kExitSuccess) {

@@ -21,6 +21,7 @@ struct RunContext {
   const std::vector<Operation>& chain;  // --ops, or the default chain
   OutputFolder& folder;
   Console& console;
+  std::string libraryPath;
   std::vector<SheetTile> sheet;  // tiles for the contact sheet, in order
 };
 

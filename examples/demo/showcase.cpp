@@ -38,6 +38,10 @@ constexpr ShowcaseStep kSteps[] = {
 
 RunOutcome RunShowcase(RunContext& context) {
   const cv::Mat pictures[] = {MakeTestPicture(), MakeRegionsPicture(), MakeQrPicture(kPictureQrText)};
+  // The --ops chain runs on the test picture and the clip, both 8-bit colour: check it before writing anything.
+  const std::string problem = ChainProblem(context.chain, DescribeMat(pictures[0]));
+  if (!problem.empty()) return {kExitBadArguments, "--ops: " + problem};
+  context.console.Line("Korvane64 demo, library " + context.libraryPath);
   const char* const pictureFiles[] = {"input-picture.png", "input-regions.png", "input-qr.png"};
   std::string error;
   for (int i = 0; i < 3; ++i) {
@@ -68,8 +72,8 @@ RunOutcome RunShowcase(RunContext& context) {
       shownInput = step.input;
       context.sheet.push_back({pictureFiles[static_cast<int>(step.input)], pictures[static_cast<int>(step.input)]});
     }
-    std::string problem;
-    const std::vector<Operation> chain = ParseOperationChain(step.chain, &problem);
+    std::string parseProblem;
+    const std::vector<Operation> chain = ParseOperationChain(step.chain, &parseProblem);
     const RunOutcome outcome = runStep(++index, step.chain, chain, pictures[static_cast<int>(step.input)], step.file);
     if (outcome.exitCode != kExitSuccess) return outcome;
   }

@@ -1,0 +1,132 @@
+"""A real video read and written through the binding, and a QR code decoded."""
+
+import unittest
+
+import cv2
+import numpy as np
+
+import korvane64
+from support import ProcessorTestCase
+
+FRAMES, WIDTH, HEIGHT, FPS = 24, 160, 120, 25.0
+
+
+def level_of(index):
+    return 10 * index + 5
+
+
+def make_clip(path):
+    """Motion JPEG: every frame is a key frame, so seeking lands exactly."""
+    writer = cv2.VideoWriter(path, cv2.VideoWriter_fourcc(*"MJPG"), FPS, (WIDTH, HEIGHT), True)
+    assert writer.isOpened()
+    for i in range(FRAMES):
+        writer.write(np.full((HEIGHT, WIDTH, 3), level_of(i), np.uint8))
+    writer.release()
+
+
+def index_of(frame):
+    return int(round((float(frame.mean()) - 5) / 10))
+
+
+class VideoTest(ProcessorTestCase):
+    def test_read_every_frame_then_the_end(self):
+        clip = self.path("clip.avi")
+        make_clip(clip)
+        p = self.processor
+        self.assertTrue(p.open_video(clip))
+        self.assertEqual(p.video_info(), korvane64.VideoProperties(WIDTH, HEIGHT, FRAMES, FPS))
+        indices = []
+        while (frame := p.read_frame()) is not None:
+            self.assertEqual(frame.shape, (HEIGHT, WIDTH, 3))
+            indices.append(index_of(frame))
+            gray = p.to_gray(frame)  # a frame view goes straight into an operation
+            self.assertEqual(gray.shape, (HEIGHT, WIDTH))
+        self.assertEqual(indices, list(range(FRAMES)))
+        self.assertIsNone(p.read_frame())
+        p.close_capture()
+        p.close_capture()
+
+    def test_seeking(self):
+        clip = self.path("clip.avi")
+        make_clip(clip)
+        p = self.processor
+        self.assertTrue(p.open_video(clip, attempts=2))
+        self.assertTrue(p.set_position_frame(7))
+        self.assertEqual(index_of(p.read_frame()), 7)
+        self.assertTrue(p.set_position_msec(12 * 1000.0 / FPS))
+        self.assertEqual(index_of(p.read_frame(copy=True)), 12)
+
+    def test_missing_file_does_not_open(self):
+        self.assertFalse(self.processor.open_video(self.path("missing.avi"), attempts=2))
+        self.assertIsNone(self.processor.read_frame())
+
+    def test_record_images_and_frames_then_read_back_with_opencv(self):
+        clip, recorded = self.path("clip.avi"), self.path("recorded.avi")
+        make_clip(clip)
+        p = self.processor
+        self.assertEqual(korvane64.fourcc("MJPG"), cv2.VideoWriter_fourcc(*"MJPG"))
+        self.assertTrue(p.open_writer(recorded, "MJPG", FPS, WIDTH, HEIGHT, is_color=True))
+        self.assertTrue(p.open_video(clip))
+        for i in range(6):
+            self.assertIsNotNone(p.read_frame())
+            p.write_frame()                       # frame i of the clip
+            own = np.full((HEIGHT, WIDTH, 3), level_of(20 - i), np.uint8)
+            p.write_image(own)                    # one of ours after it
+        p.close_writer()
+
+        capture = cv2.VideoCapture(recorded)
+        read = []
+        while True:
+            ok, frame = capture.read()
+            if not ok:
+                break
+            read.append(index_of(frame))
+        self.assertEqual(read, [v for i in range(6) for v in (i, 20 - i)])
+
+    def test_unknown_codec_and_unwritable_path_give_false(self):
+        p = self.processor
+        self.assertFalse(p.open_writer(self.path("x.avi"), "ZZZZ", FPS, WIDTH, HEIGHT))
+        self.assertFalse(p.open_writer(self.path("no/such/folder/x.avi"), "MJPG", FPS, WIDTH, HEIGHT))
+
+
+class QrTest(ProcessorTestCase):
+    TEXT = "Korvane64 from Python, 2026"
+
+    def picture(self):
+        modules = cv2.QRCodeEncoder.create().encode(self.TEXT)
+        symbol = cv2.resize(modules, None, fx=6, fy=6, interpolation=cv2.INTER_NEAREST)
+        symbol = cv2.copyMakeBorder(symbol, 24, 24, 24, 24, cv2.BORDER_CONSTANT, value=255)
+        canvas = np.full((320, 400), 230, np.uint8)
+        top, left = (320 - symbol.shape[0]) // 2, (400 - symbol.shape[1]) // 2
+        canvas[top:top + symbol.shape[0], left:left + symbol.shape[1]] = symbol
+        return cv2.cvtColor(canvas, cv2.COLOR_GRAY2BGR), (left + 24, top + 24, modules.shape[0] * 6)
+
+    def test_decodes_text_bytes_corners_and_annotates(self):
+        picture, (left, top, size) = self.picture()
+        before = picture.copy()
+        found = self.processor.detect_qr(picture, draw_outline=True, outline_thickness=3,
+                                         outline_color=(255, 0, 0), draw_text=False)
+        self.assertTrue(found.found)
+        self.assertEqual(found.text, self.TEXT.encode("utf-8"))
+        self.assertIsInstance(found.text, bytes)
+        self.assertEqual(found.corners.shape, (4, 2))
+        self.assertEqual(found.corners.dtype, np.int32)
+        # The corners lie on the symbol's outer corners, within a few pixels.
+        expected = {(left, top), (left + size, top), (left + size, top + size), (left, top + size)}
+        for x, y in found.corners:
+            self.assertLess(min(abs(x - ex) + abs(y - ey) for ex, ey in expected), 8, found.corners)
+        # The outline is red (given as r, g, b) in the blue-green-red copy; the input is untouched.
+        red = np.all(found.image == (0, 0, 255), axis=2)
+        self.assertGreater(int(red.sum()), 4 * size)
+        np.testing.assert_array_equal(picture, before)
+
+    def test_no_code(self):
+        found = self.processor.detect_qr(np.full((120, 160, 3), 128, np.uint8))
+        self.assertFalse(found.found)
+        self.assertEqual(found.text, b"")
+        self.assertEqual(found.corners.shape, (0, 2))
+        self.assertEqual(found.image.shape, (120, 160, 3))
+
+
+if __name__ == "__main__":
+    unittest.main()
