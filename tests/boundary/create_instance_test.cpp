@@ -19,6 +19,8 @@ struct CreateCase {
   int slotsWritten;  // slots 0..slotsWritten-1 change; the rest keep the sentinel
 };
 
+void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
+
 class CreateInstanceArguments : public ::testing::TestWithParam<CreateCase> {};
 
 TEST_P(CreateInstanceArguments, ResultAndSlotsWritten) {

@@ -70,6 +70,8 @@ std::vector<OpAndType> AllAccepted() {
   return cases;
 }
 
+void PrintTo(const OpAndType& c, std::ostream* os) { *os << Operations()[c.op].name << " type " << c.type; }
+
 class BasicOperation : public ::testing::TestWithParam<OpAndType> {};
 
 TEST_P(BasicOperation, MatchesOpenCvAndLeavesTheInputAlone) {
@@ -111,6 +113,8 @@ struct RefusedCase {
   size_t op;
   int type;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedInput : public ::testing::TestWithParam<RefusedCase> {};
 
