@@ -2,11 +2,13 @@
 // chains of its operations on images, videos or a camera and writes every
 // result into an output folder. Run with --help for the options.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include <opencv2/core/utility.hpp>
+#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include "console.h"
@@ -19,6 +21,15 @@
 #include "run_context.h"
 
 namespace {
+
+// OpenCV and FFmpeg report every file they fail to open on standard error; the
+// demo says it in one line of its own. OPENCV_LOG_LEVEL and
+// OPENCV_FFMPEG_LOGLEVEL, when the user sets them, still win.
+void QuietenOpenCv() {
+  if (std::getenv("OPENCV_LOG_LEVEL") == nullptr)
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+  setenv("OPENCV_FFMPEG_LOGLEVEL", "-8", 0);  // AV_LOG_QUIET, read when FFmpeg is first used
+}
 
 // Files OpenCV can read as a still picture; anything else is tried as video.
 bool LooksLikeImage(const std::string& path) {
@@ -98,6 +109,7 @@ int main(int argc, char** argv) {
     std::fputs(demo::HelpText("korvane-demo").c_str(), stdout);
     return demo::kExitSuccess;
   }
+  QuietenOpenCv();
   try {
     return Run(parsed.options, console);
   } catch (const cv::Exception& e) {

@@ -81,7 +81,7 @@ RunOutcome RunShowcase(RunContext& context) {
   // The chain of --ops (or the default one) on the test picture, then on the clip.
   std::string chainText;
   for (const Operation& operation : context.chain) chainText += (chainText.empty() ? "" : ",") + operation.label;
-  const RunOutcome chained = runStep(++index, chainText, context.chain, pictures[0], "chain.png");
+  const RunOutcome chained = runStep(++index, "--ops " + chainText, context.chain, pictures[0], "chain.png");
   if (chained.exitCode != kExitSuccess) return chained;
 
   const std::string clip = "input-clip.avi";

@@ -99,7 +99,8 @@ class QrTest(ProcessorTestCase):
         canvas = np.full((320, 400), 230, np.uint8)
         top, left = (320 - symbol.shape[0]) // 2, (400 - symbol.shape[1]) // 2
         canvas[top:top + symbol.shape[0], left:left + symbol.shape[1]] = symbol
-        return cv2.cvtColor(canvas, cv2.COLOR_GRAY2BGR), (left + 24, top + 24, modules.shape[0] * 6)
+        rows, columns = np.nonzero(canvas == 0)  # the dark modules span the symbol
+        return cv2.cvtColor(canvas, cv2.COLOR_GRAY2BGR), (columns.min(), rows.min(), columns.max() + 1 - columns.min())
 
     def test_decodes_text_bytes_corners_and_annotates(self):
         picture, (left, top, size) = self.picture()
