@@ -1,7 +1,14 @@
 # Installs the built project into a scratch prefix, then builds and runs a
 # small C host against it twice: through find_package and through pkg-config.
-#   cmake -DBUILD_DIR=<build> -DWORK=<scratch> -DHOST_DIR=<installed_host> -DCC=<C compiler> -P install_check.cmake
+#   cmake -DBUILD_DIR=<build> -DWORK=<scratch> -DHOST_DIR=<installed_host> -DCC=<C compiler>
+#         [-DSANITIZE=<sanitizers the library was built with>] -P install_check.cmake
 cmake_minimum_required(VERSION 3.16)
+
+# A host of a sanitized library is built with the same sanitizers.
+set(host_flags "")
+if(SANITIZE)
+  set(host_flags "-fsanitize=${SANITIZE}")
+endif()
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
@@ -31,7 +38,8 @@ get_filename_component(pc_dir "${pc}" DIRECTORY)
 get_filename_component(lib_dir "${pc_dir}" DIRECTORY)
 
 # 1. CMake package.
-run(${CMAKE_COMMAND} -S "${HOST_DIR}" -B "${WORK}/with-cmake" -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${CC})
+run(${CMAKE_COMMAND} -S "${HOST_DIR}" -B "${WORK}/with-cmake" -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${CC}
+    "-DCMAKE_C_FLAGS=${host_flags}" "-DCMAKE_EXE_LINKER_FLAGS=${host_flags}")
 run(${CMAKE_COMMAND} --build "${WORK}/with-cmake")
 run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} "${WORK}/with-cmake/installed_host")
 expect_gray("${out}" "find_package")
@@ -48,7 +56,7 @@ endif()
 run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} pkg-config --cflags --libs korvane64)
 string(STRIP "${out}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
-run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror "${HOST_DIR}/installed_host.c" ${flags}
+run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror ${host_flags} "${HOST_DIR}/installed_host.c" ${flags}
     -o "${WORK}/installed_host_pkgconfig")
 run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} "${WORK}/installed_host_pkgconfig")
 expect_gray("${out}" "pkg-config")
