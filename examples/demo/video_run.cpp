@@ -1,5 +1,6 @@
 // Running the chain on every frame of a video file or camera, recording the
 // results and reporting each distinct QR text once, with its frame number.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -74,6 +75,13 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
   long done = 0;
   bool writerOpen = false;
   RunOutcome outcome;
+  // A chain with a qr step reads the codes itself; otherwise each frame gets a scan of its own.
+  const bool chainReadsQr = std::any_of(context.chain.begin(), context.chain.end(),
+                                        [](const Operation& operation) { return operation.kind == OperationKind::Qr; });
+  auto report = [&](const QrFinding& found, long index) {
+    if (found.decoded && seenTexts.insert(found.text).second)
+      context.console.Line("  frame " + std::to_string(index) + ": QR text \"" + found.text + "\"");
+  };
   const auto started = std::chrono::steady_clock::now();
   InterruptGuard interruptGuard;
 
@@ -83,7 +91,7 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
     if (!table.ReadFrame(processor, &frame)) break;
     if (done == 0) firstFrame = CopyOut(frame);
 
-    if (context.options.scanQr && InputProblem(Operation{OperationKind::Qr, "qr"}, frame).empty()) {
+    if (context.options.scanQr && !chainReadsQr && InputProblem(Operation{OperationKind::Qr, "qr"}, frame).empty()) {
       ImageInfo scanned = frame;
       QrFinding found;
       try {
@@ -92,8 +100,7 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
         outcome = {kExitFailure, "QR scan of frame " + std::to_string(done) + " failed: " + e.what()};
         break;
       }
-      if (found.decoded && seenTexts.insert(found.text).second)
-        context.console.Line("  frame " + std::to_string(done) + ": QR text \"" + found.text + "\"");
+      report(found, done);
     }
 
     const ChainRun run = RunChain(table, context.chain, frame, done == 0 ? &firstSteps : nullptr);
@@ -101,6 +108,9 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
       outcome = {run.status == ChainStatus::RefusedInput ? kExitBadArguments : kExitFailure,
                  (run.status == ChainStatus::RefusedInput ? "--ops: " : "") + run.message};
       break;
+    }
+    if (context.options.scanQr) {
+      for (const QrFinding& found : run.qr) report(found, done);
     }
 
     // The writer takes 8-bit colour frames; other results are converted first.
