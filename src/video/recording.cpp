@@ -1,11 +1,28 @@
-// Video recording. Placeholders until the writer is built.
+// Video recording: the processor's one writer. The file's format is whatever
+// cv::VideoWriter makes of the host's path and four-character code.
+#include <opencv2/videoio.hpp>
+
 #include "../processor/korvane.h"
+#include "../processor/wrap.h"
 
 namespace korvane {
 
-bool Korvane::OpenWriter(const char*, int32_t, double, int32_t, int32_t, bool) { return false; }
-void Korvane::CloseWriter() {}
-void Korvane::WriteFrame() {}
-void Korvane::WriteImage(const ImageInfo*) {}
+// One attempt, OpenCV choosing the backend; nothing closed first.
+bool Korvane::OpenWriter(const char* path, int32_t fourcc, double fps, int32_t width, int32_t height,
+                         bool isColor) {
+  writer.open(cv::String(path), fourcc, fps, cv::Size(width, height), isColor);
+  return writer.isOpened();
+}
+
+void Korvane::CloseWriter() {
+  if (writer.isOpened()) writer.release();
+}
+
+// The frame goes to the writer as it is: no resizing, no colour conversion.
+void Korvane::WriteFrame() { writer.write(frame); }
+
+// A header over the host's pixels for the length of the call; nothing of the
+// host's changes and no result is published.
+void Korvane::WriteImage(const ImageInfo* image) { writer.write(WrapImage(*image)); }
 
 }  // namespace korvane
