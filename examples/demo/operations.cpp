@@ -1,6 +1,6 @@
 #include "operations.h"
 
-#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -78,14 +78,17 @@ std::string Describe(const ImageInfo& image) {
 }  // namespace
 
 std::vector<Operation> ParseOperationChain(const std::string& text, std::string* problem) {
-  std::vector<Operation> chain;
+  std::vector<std::string> pieces;
   std::stringstream stream(text);
-  std::string word;
-  while (std::getline(stream, word, ',')) {
-    // Bounds of mask contain commas themselves: glue "mask=1,2,3:4,5,6" back together.
+  for (std::string piece; std::getline(stream, piece, ',');) pieces.push_back(piece);
+  std::vector<Operation> chain;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    std::string word = pieces[i];
+    // The bounds of mask hold commas themselves: "mask=1,2,3:4,5,6" continues
+    // with every piece that starts with a digit.
     if (word.rfind("mask=", 0) == 0) {
-      std::string rest;
-      while (std::count(word.begin(), word.end(), ',') < 4 && std::getline(stream, rest, ',')) word += "," + rest;
+      while (i + 1 < pieces.size() && !pieces[i + 1].empty() && std::isdigit(static_cast<unsigned char>(pieces[i + 1][0])))
+        word += "," + pieces[++i];
     }
     const auto equals = word.find('=');
     const std::string name = word.substr(0, equals);
