@@ -15,10 +15,14 @@ int ResultSlot(OperationKind kind) {
 // The element type an operation makes of its input's type.
 int32_t ResultType(OperationKind kind, int32_t type) {
   switch (kind) {
-    case OperationKind::Gray: return type & 7;
-    case OperationKind::Components: return CV_8UC3;
-    case OperationKind::Mask: return CV_8UC1;
-    default: return type;
+    case OperationKind::Gray:
+      return type & 7;
+    case OperationKind::Components:
+      return CV_8UC3;
+    case OperationKind::Mask:
+      return CV_8UC1;
+    default:
+      return type;
   }
 }
 

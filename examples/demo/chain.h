@@ -2,10 +2,9 @@
 // result, straight from processor memory.
 #pragma once
 
+#include <opencv2/core/mat.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core/mat.hpp>
 
 #include "korvane64.h"
 #include "operations.h"
@@ -21,9 +20,9 @@ enum class ChainStatus { Done, RefusedInput, Failed };
 
 struct ChainRun {
   ChainStatus status = ChainStatus::Done;
-  std::string message;         // one line when not Done
-  ImageInfo result{};          // the last step's result, in processor memory
-  std::vector<QrFinding> qr;   // one per qr step
+  std::string message;        // one line when not Done
+  ImageInfo result{};         // the last step's result, in processor memory
+  std::vector<QrFinding> qr;  // one per qr step
 };
 
 // Why the chain cannot run on an image like input, in one line naming the

@@ -1,10 +1,9 @@
 // One PNG to glance at: the input and every result side by side, labelled.
 #pragma once
 
+#include <opencv2/core/mat.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core/mat.hpp>
 
 namespace demo {
 

@@ -1,7 +1,6 @@
 #include "images.h"
 
 #include <cstring>
-
 #include <opencv2/imgproc.hpp>
 
 namespace demo {
@@ -28,13 +27,20 @@ cv::Mat ToDisplayable(const cv::Mat& image) {
   if (image.depth() != CV_8U) {
     double low = 0, high = 0;
     cv::minMaxLoc(image.reshape(1), &low, &high);
-    image.convertTo(eightBit, CV_8U, high > low ? 255.0 / (high - low) : 1.0, high > low ? -low * 255.0 / (high - low) : 0);
+    image.convertTo(eightBit, CV_8U, high > low ? 255.0 / (high - low) : 1.0,
+                    high > low ? -low * 255.0 / (high - low) : 0);
   }
   cv::Mat colour;
   switch (eightBit.channels()) {
-    case 1: cv::cvtColor(eightBit, colour, cv::COLOR_GRAY2BGR); break;
-    case 4: cv::cvtColor(eightBit, colour, cv::COLOR_BGRA2BGR); break;
-    case 3: colour = eightBit; break;
+    case 1:
+      cv::cvtColor(eightBit, colour, cv::COLOR_GRAY2BGR);
+      break;
+    case 4:
+      cv::cvtColor(eightBit, colour, cv::COLOR_BGRA2BGR);
+      break;
+    case 3:
+      colour = eightBit;
+      break;
     default: {
       std::vector<cv::Mat> planes;
       cv::split(eightBit, planes);

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <system_error>
-
 #include <opencv2/core/utility.hpp>
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <string>
+#include <system_error>
 
 #include "console.h"
 #include "contact_sheet.h"
@@ -75,8 +74,9 @@ int Run(const demo::Options& options, demo::Console& console) {
   if (options.camera >= 0) {
     outcome = demo::RunVideo(context, demo::VideoSource{"", options.camera}, "");
   } else if (!options.input.empty()) {
-    outcome = LooksLikeImage(options.input) ? demo::RunImageFile(context, options.input)
-                                            : demo::RunVideo(context, demo::VideoSource{options.input, -1}, "");
+    outcome = LooksLikeImage(options.input)
+                  ? demo::RunImageFile(context, options.input)
+                  : demo::RunVideo(context, demo::VideoSource{options.input, -1}, "");
     if (outcome.exitCode == demo::kExitUnreadableInput && !LooksLikeImage(options.input))
       outcome.message = "cannot read " + options.input + ": not an image or video this build can open";
   } else {

@@ -4,9 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
-
 #include <opencv2/core.hpp>
+#include <sstream>
 
 namespace demo {
 namespace {
@@ -68,7 +67,7 @@ bool ParseBounds(const std::string& text, Operation* operation) {
 }
 
 std::string Describe(const ImageInfo& image) {
-  static const char* const depths[] = {"8-bit", "8-bit signed", "16-bit", "16-bit signed",
+  static const char* const depths[] = {"8-bit",          "8-bit signed", "16-bit",       "16-bit signed",
                                        "32-bit integer", "32-bit float", "64-bit float", "16-bit float"};
   const int depth = image.type & 7;
   const int channels = (image.type >> 3) + 1;
@@ -87,7 +86,8 @@ std::vector<Operation> ParseOperationChain(const std::string& text, std::string*
     // The bounds of mask hold commas themselves: "mask=1,2,3:4,5,6" continues
     // with every piece that starts with a digit.
     if (word.rfind("mask=", 0) == 0) {
-      while (i + 1 < pieces.size() && !pieces[i + 1].empty() && std::isdigit(static_cast<unsigned char>(pieces[i + 1][0])))
+      while (i + 1 < pieces.size() && !pieces[i + 1].empty() &&
+             std::isdigit(static_cast<unsigned char>(pieces[i + 1][0])))
         word += "," + pieces[++i];
     }
     const auto equals = word.find('=');
@@ -99,8 +99,9 @@ std::vector<Operation> ParseOperationChain(const std::string& text, std::string*
     }
     if (known == nullptr) {
       *problem = word.empty() ? "empty operation name in '" + text + "'"
-                              : "unknown operation '" + name + "' (known: gray, otsu, threshold, dilate, erode, "
-                                                              "flipv, fliph, invert, components, mask, qr)";
+                              : "unknown operation '" + name +
+                                    "' (known: gray, otsu, threshold, dilate, erode, "
+                                    "flipv, fliph, invert, components, mask, qr)";
       return {};
     }
     Operation operation;
@@ -111,12 +112,15 @@ std::vector<Operation> ParseOperationChain(const std::string& text, std::string*
       *problem = "operation '" + name + "' takes no value";
       return {};
     }
-    if (known->kind == OperationKind::Threshold && equals != std::string::npos && !ParseLevel(argument, &operation.level)) {
+    if (known->kind == OperationKind::Threshold && equals != std::string::npos &&
+        !ParseLevel(argument, &operation.level)) {
       *problem = "threshold needs a whole number as in threshold=90, not '" + argument + "'";
       return {};
     }
-    if (known->kind == OperationKind::Mask && equals != std::string::npos && !ParseBounds(argument, &operation)) {
-      *problem = "mask needs bounds as in mask=150,0,0:255,110,110 (red,green,blue low:high), not '" + argument + "'";
+    if (known->kind == OperationKind::Mask && equals != std::string::npos &&
+        !ParseBounds(argument, &operation)) {
+      *problem = "mask needs bounds as in mask=150,0,0:255,110,110 (red,green,blue low:high), not '" +
+                 argument + "'";
       return {};
     }
     chain.push_back(operation);
@@ -141,7 +145,8 @@ std::string OperationHelp() {
 std::string InputProblem(const Operation& operation, const ImageInfo& image) {
   const int depth = image.type & 7;
   const int channels = (image.type >> 3) + 1;
-  if (image.width <= 0 || image.height <= 0 || image.data == nullptr) return operation.label + " got an empty image";
+  if (image.width <= 0 || image.height <= 0 || image.data == nullptr)
+    return operation.label + " got an empty image";
   const std::string got = " but gets a " + Describe(image);
   switch (operation.kind) {
     case OperationKind::Gray:
@@ -149,7 +154,8 @@ std::string InputProblem(const Operation& operation, const ImageInfo& image) {
         return "gray needs a 3- or 4-channel image" + got;
       return {};
     case OperationKind::Otsu:
-      if (channels != 1 || depth != CV_8U) return "otsu needs a 1-channel 8-bit image" + got + " (put gray before it)";
+      if (channels != 1 || depth != CV_8U)
+        return "otsu needs a 1-channel 8-bit image" + got + " (put gray before it)";
       return {};
     case OperationKind::Components:
       if (channels != 1 || depth != CV_8U)
@@ -165,7 +171,8 @@ std::string InputProblem(const Operation& operation, const ImageInfo& image) {
         return "qr needs a 1-, 3- or 4-channel 8-bit image" + got;
       return {};
     case OperationKind::Threshold:
-      if (depth == CV_8S || depth == CV_32S || depth == 7) return "threshold cannot take a " + Describe(image);
+      if (depth == CV_8S || depth == CV_32S || depth == 7)
+        return "threshold cannot take a " + Describe(image);
       return {};
     default:
       return {};
@@ -188,7 +195,8 @@ QrFinding DetectQr(const KorvaneTable& table, ImageInfo* image, bool annotate) {
   finding.decoded = table.DetectQrCode(table.processor, image, &result);
   if (finding.decoded) {
     finding.text.assign(result.text, static_cast<size_t>(result.textLength));
-    for (int i = 0; i < result.pointCount; ++i) finding.corners.emplace_back(result.pointsX[i], result.pointsY[i]);
+    for (int i = 0; i < result.pointCount; ++i)
+      finding.corners.emplace_back(result.pointsX[i], result.pointsY[i]);
   }
   return finding;
 }
@@ -196,15 +204,33 @@ QrFinding DetectQr(const KorvaneTable& table, ImageInfo* image, bool annotate) {
 void ApplyOperation(const KorvaneTable& table, const Operation& operation, ImageInfo* image, QrFinding* qr) {
   KorvaneProcessor* p = table.processor;
   switch (operation.kind) {
-    case OperationKind::Gray: table.ToGray(p, image); break;
-    case OperationKind::Otsu: table.ThresholdOtsu(p, image); break;
-    case OperationKind::Threshold: table.ThresholdFixed(p, image, operation.level); break;
-    case OperationKind::Dilate: table.Dilate(p, image); break;
-    case OperationKind::Erode: table.Erode(p, image); break;
-    case OperationKind::FlipVertical: table.FlipVertical(p, image); break;
-    case OperationKind::FlipHorizontal: table.FlipHorizontal(p, image); break;
-    case OperationKind::Invert: table.Invert(p, image); break;
-    case OperationKind::Components: table.LabelComponents(p, image); break;
+    case OperationKind::Gray:
+      table.ToGray(p, image);
+      break;
+    case OperationKind::Otsu:
+      table.ThresholdOtsu(p, image);
+      break;
+    case OperationKind::Threshold:
+      table.ThresholdFixed(p, image, operation.level);
+      break;
+    case OperationKind::Dilate:
+      table.Dilate(p, image);
+      break;
+    case OperationKind::Erode:
+      table.Erode(p, image);
+      break;
+    case OperationKind::FlipVertical:
+      table.FlipVertical(p, image);
+      break;
+    case OperationKind::FlipHorizontal:
+      table.FlipHorizontal(p, image);
+      break;
+    case OperationKind::Invert:
+      table.Invert(p, image);
+      break;
+    case OperationKind::Components:
+      table.LabelComponents(p, image);
+      break;
     case OperationKind::Mask:
       // The library decides by channels: keep it consistent with type.
       image->channels = (image->type >> 3) + 1;

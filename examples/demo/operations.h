@@ -4,22 +4,33 @@
 
 #include <array>
 #include <cstdint>
+#include <opencv2/core/types.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core/types.hpp>
 
 #include "korvane64.h"
 
 namespace demo {
 
-enum class OperationKind { Gray, Otsu, Threshold, Dilate, Erode, FlipVertical, FlipHorizontal, Invert, Components, Mask, Qr };
+enum class OperationKind {
+  Gray,
+  Otsu,
+  Threshold,
+  Dilate,
+  Erode,
+  FlipVertical,
+  FlipHorizontal,
+  Invert,
+  Components,
+  Mask,
+  Qr
+};
 
 struct Operation {
   OperationKind kind = OperationKind::Gray;
   std::string label;  // as the user wrote it, for messages and file names
   int32_t level = 128;
-  std::array<uint8_t, 3> lower{{150, 0, 0}};    // red, green, blue
+  std::array<uint8_t, 3> lower{{150, 0, 0}};  // red, green, blue
   std::array<uint8_t, 3> upper{{255, 110, 110}};
 };
 

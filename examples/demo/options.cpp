@@ -144,13 +144,17 @@ Exit codes: 0 success, 1 failure while processing, 2 bad arguments,
             3 input that cannot be read
 
 Examples:
-  )" + program + R"(
+  )" + program +
+         R"(
       the showcase, into ./korvane-demo-output
-  )" + program + R"( photo.jpg --ops gray,otsu,erode
+  )" + program +
+         R"( photo.jpg --ops gray,otsu,erode
       one chain on a picture: input.png, 01-gray.png, 02-otsu.png, 03-erode.png
-  )" + program + R"( clip.mp4 --ops gray,threshold=90,components -o out --quiet
+  )" + program +
+         R"( clip.mp4 --ops gray,threshold=90,components -o out --quiet
       every frame through the chain into out/result.avi, silently
-  )" + program + R"( --camera 0 --frames 120 --ops fliph,gray --fourcc mp4v
+  )" + program +
+         R"( --camera 0 --frames 120 --ops fliph,gray --fourcc mp4v
       120 camera frames, mirrored and gray, into result.mp4
 )";
 }

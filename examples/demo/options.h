@@ -6,14 +6,14 @@
 namespace demo {
 
 struct Options {
-  std::string library;        // path of libKorvane64.so; empty: the built-in default
-  std::string input;          // image or video file; empty with camera < 0: the built-in showcase
-  int camera = -1;            // camera index, or -1
+  std::string library;  // path of libKorvane64.so; empty: the built-in default
+  std::string input;    // image or video file; empty with camera < 0: the built-in showcase
+  int camera = -1;      // camera index, or -1
   std::string output = "korvane-demo-output";
-  std::string ops;            // operation chain as typed; empty: the default chain
-  long maxFrames = -1;        // frames to process from a video or camera; -1: all (camera: 300)
+  std::string ops;      // operation chain as typed; empty: the default chain
+  long maxFrames = -1;  // frames to process from a video or camera; -1: all (camera: 300)
   std::string fourcc = "MJPG";
-  bool scanQr = true;         // look for QR codes in every video frame
+  bool scanQr = true;  // look for QR codes in every video frame
   bool quiet = false;
   bool help = false;
 };

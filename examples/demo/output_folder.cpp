@@ -2,9 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <system_error>
-
 #include <opencv2/imgcodecs.hpp>
+#include <system_error>
 
 namespace demo {
 
@@ -14,7 +13,8 @@ bool OutputFolder::Create(const std::string& path, std::string* error) {
   std::error_code code;
   fs::create_directories(path, code);
   if (code || !fs::is_directory(path, code)) {
-    *error = "cannot create the output folder " + path + (code ? ": " + code.message() : ": a file is in the way");
+    *error =
+        "cannot create the output folder " + path + (code ? ": " + code.message() : ": a file is in the way");
     return false;
   }
   const fs::path probe = fs::path(path) / ".korvane-demo-write-test";
@@ -29,7 +29,9 @@ bool OutputFolder::Create(const std::string& path, std::string* error) {
   return true;
 }
 
-std::string OutputFolder::PathOf(const std::string& fileName) const { return (fs::path(path_) / fileName).string(); }
+std::string OutputFolder::PathOf(const std::string& fileName) const {
+  return (fs::path(path_) / fileName).string();
+}
 
 bool OutputFolder::SavePng(const std::string& fileName, const cv::Mat& image, std::string* error) {
   bool written = false;

@@ -1,10 +1,9 @@
 // The folder the demo writes into, and the list of what it wrote there.
 #pragma once
 
+#include <opencv2/core/mat.hpp>
 #include <string>
 #include <vector>
-
-#include <opencv2/core/mat.hpp>
 
 namespace demo {
 

@@ -42,7 +42,8 @@ struct VideoSource {
 RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::string& namePrefix);
 
 // "gray,otsu -> otsu.png (320x240, 1 channel)" style step line.
-std::string StepLine(int index, int count, const std::string& what, const std::string& file, const cv::Mat& image);
+std::string StepLine(int index, int count, const std::string& what, const std::string& file,
+                     const cv::Mat& image);
 
 // The result video's file extension for a fourcc.
 std::string VideoExtensionFor(const std::string& fourcc);

@@ -38,7 +38,8 @@ constexpr ShowcaseStep kSteps[] = {
 
 RunOutcome RunShowcase(RunContext& context) {
   const cv::Mat pictures[] = {MakeTestPicture(), MakeRegionsPicture(), MakeQrPicture(kPictureQrText)};
-  // The --ops chain runs on the test picture and the clip, both 8-bit colour: check it before writing anything.
+  // The --ops chain runs on the test picture and the clip, both 8-bit colour: check it before writing
+  // anything.
   const std::string problem = ChainProblem(context.chain, DescribeMat(pictures[0]));
   if (!problem.empty()) return {kExitBadArguments, "--ops: " + problem};
   context.console.Line("Korvane64 demo, library " + context.libraryPath);
@@ -60,7 +61,8 @@ RunOutcome RunShowcase(RunContext& context) {
     context.console.Line(StepLine(index, count, chainText, file, result));
     context.sheet.push_back({chainText, result});
     for (const QrFinding& qr : run.qr) {
-      context.console.Line(qr.decoded ? "        QR text: \"" + qr.text + "\"" : "        no QR code decoded");
+      context.console.Line(qr.decoded ? "        QR text: \"" + qr.text + "\""
+                                      : "        no QR code decoded");
     }
     return {};
   };
@@ -70,22 +72,26 @@ RunOutcome RunShowcase(RunContext& context) {
   for (const ShowcaseStep& step : kSteps) {
     if (step.input != shownInput) {  // each input goes on the sheet before its results
       shownInput = step.input;
-      context.sheet.push_back({pictureFiles[static_cast<int>(step.input)], pictures[static_cast<int>(step.input)]});
+      context.sheet.push_back(
+          {pictureFiles[static_cast<int>(step.input)], pictures[static_cast<int>(step.input)]});
     }
     std::string parseProblem;
     const std::vector<Operation> chain = ParseOperationChain(step.chain, &parseProblem);
-    const RunOutcome outcome = runStep(++index, step.chain, chain, pictures[static_cast<int>(step.input)], step.file);
+    const RunOutcome outcome =
+        runStep(++index, step.chain, chain, pictures[static_cast<int>(step.input)], step.file);
     if (outcome.exitCode != kExitSuccess) return outcome;
   }
 
   // The chain of --ops (or the default one) on the test picture, then on the clip.
   std::string chainText;
-  for (const Operation& operation : context.chain) chainText += (chainText.empty() ? "" : ",") + operation.label;
+  for (const Operation& operation : context.chain)
+    chainText += (chainText.empty() ? "" : ",") + operation.label;
   const RunOutcome chained = runStep(++index, "--ops " + chainText, context.chain, pictures[0], "chain.png");
   if (chained.exitCode != kExitSuccess) return chained;
 
   const std::string clip = "input-clip.avi";
-  if (!WriteShowcaseClip(context.folder.PathOf(clip))) return {kExitFailure, "cannot write the showcase clip"};
+  if (!WriteShowcaseClip(context.folder.PathOf(clip)))
+    return {kExitFailure, "cannot write the showcase clip"};
   context.folder.Add(clip);
   context.console.Line("Clip " + clip + " (with two QR codes) through " + chainText + ":");
   const RunOutcome video = RunVideo(context, VideoSource{context.folder.PathOf(clip), -1}, "");

@@ -1,10 +1,9 @@
 #include "synthetic_inputs.h"
 
-#include <string>
-
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 #include <opencv2/videoio.hpp>
+#include <string>
 
 namespace demo {
 
@@ -39,18 +38,20 @@ cv::Mat MakeTestPicture(int width, int height) {
   cv::Mat picture(height, width, CV_8UC3);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      picture.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(255 * x / width), static_cast<uchar>(80 + 100 * y / height),
-                                              static_cast<uchar>(255 - 255 * x / width));
+      picture.at<cv::Vec3b>(y, x) =
+          cv::Vec3b(static_cast<uchar>(255 * x / width), static_cast<uchar>(80 + 100 * y / height),
+                    static_cast<uchar>(255 - 255 * x / width));
     }
   }
   const int unit = height / 8;
   cv::circle(picture, cv::Point(width / 4, height / 3), 2 * unit, cv::Scalar(30, 30, 220), cv::FILLED);
-  cv::rectangle(picture, cv::Rect(width / 2, height / 6, 3 * unit, 2 * unit), cv::Scalar(40, 200, 40), cv::FILLED);
-  const cv::Point triangle[] = {{width / 2 + unit, height - unit}, {width - unit, height - unit},
-                                {width - 2 * unit, height / 2}};
+  cv::rectangle(picture, cv::Rect(width / 2, height / 6, 3 * unit, 2 * unit), cv::Scalar(40, 200, 40),
+                cv::FILLED);
+  const cv::Point triangle[] = {
+      {width / 2 + unit, height - unit}, {width - unit, height - unit}, {width - 2 * unit, height / 2}};
   cv::fillConvexPoly(picture, triangle, 3, cv::Scalar(220, 60, 20));
-  cv::putText(picture, "Korvane64", cv::Point(unit / 2, height - unit / 2), cv::FONT_HERSHEY_DUPLEX, height / 240.0,
-              cv::Scalar(255, 255, 255), 2);
+  cv::putText(picture, "Korvane64", cv::Point(unit / 2, height - unit / 2), cv::FONT_HERSHEY_DUPLEX,
+              height / 240.0, cv::Scalar(255, 255, 255), 2);
   return picture;
 }
 
@@ -76,7 +77,8 @@ cv::Mat MakeQrPicture(const std::string& text, int width, int height) {
 
 bool WriteShowcaseClip(const std::string& path) {
   const cv::Mat background = MakeTestPicture();
-  cv::VideoWriter writer(path, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), kClipFps, background.size(), true);
+  cv::VideoWriter writer(path, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), kClipFps, background.size(),
+                         true);
   if (!writer.isOpened()) return false;
   const cv::Mat codes[2] = {QrSymbol(kClipQrTexts[0], 3), QrSymbol(kClipQrTexts[1], 3)};
   for (int i = 0; i < kClipFrames; ++i) {

@@ -1,9 +1,8 @@
 // The showcase's inputs, made in code so that the demo needs no file at all.
 #pragma once
 
-#include <string>
-
 #include <opencv2/core/mat.hpp>
+#include <string>
 
 namespace demo {
 

@@ -4,9 +4,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <set>
-
 #include <opencv2/core.hpp>
+#include <set>
 
 #include "exit_codes.h"
 #include "images.h"
@@ -51,20 +50,24 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
   const bool camera = source.camera >= 0;
   const std::string sourceName = camera ? "camera " + std::to_string(source.camera) : source.path;
 
-  const bool opened = camera ? table.OpenCamera(processor, source.camera, 3) : table.OpenVideo(processor, source.path.c_str(), 1);
-  if (!opened) return {kExitUnreadableInput, "cannot open " + (camera ? sourceName : "the video " + sourceName)};
+  const bool opened = camera ? table.OpenCamera(processor, source.camera, 3)
+                             : table.OpenVideo(processor, source.path.c_str(), 1);
+  if (!opened)
+    return {kExitUnreadableInput, "cannot open " + (camera ? sourceName : "the video " + sourceName)};
 
   VideoInfo info;
   std::memset(&info, 0, sizeof info);
   table.GetVideoInfo(processor, &info);
-  long limit = context.options.maxFrames > 0 ? context.options.maxFrames : (camera ? kCameraDefaultFrames : -1);
+  long limit =
+      context.options.maxFrames > 0 ? context.options.maxFrames : (camera ? kCameraDefaultFrames : -1);
   long total = info.frameCount > 0 ? info.frameCount : -1;
   if (camera) total = limit;
   if (limit > 0 && total > limit) total = limit;
   const double fps = info.fps > 0 && info.fps < 1000 ? info.fps : 25.0;
   char header[160];
-  std::snprintf(header, sizeof header, "Video %s: %dx%d, %s frames at %.2f fps", sourceName.c_str(), info.width,
-                info.height, info.frameCount > 0 ? std::to_string(info.frameCount).c_str() : "unknown", info.fps);
+  std::snprintf(header, sizeof header, "Video %s: %dx%d, %s frames at %.2f fps", sourceName.c_str(),
+                info.width, info.height,
+                info.frameCount > 0 ? std::to_string(info.frameCount).c_str() : "unknown", info.fps);
   context.console.Line(header);
 
   const std::string resultName = namePrefix + "result" + VideoExtensionFor(context.options.fourcc);
@@ -76,8 +79,9 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
   bool writerOpen = false;
   RunOutcome outcome;
   // A chain with a qr step reads the codes itself; otherwise each frame gets a scan of its own.
-  const bool chainReadsQr = std::any_of(context.chain.begin(), context.chain.end(),
-                                        [](const Operation& operation) { return operation.kind == OperationKind::Qr; });
+  const bool chainReadsQr =
+      std::any_of(context.chain.begin(), context.chain.end(),
+                  [](const Operation& operation) { return operation.kind == OperationKind::Qr; });
   auto report = [&](const QrFinding& found, long index) {
     if (found.decoded && seenTexts.insert(found.text).second)
       context.console.Line("  frame " + std::to_string(index) + ": QR text \"" + found.text + "\"");
@@ -91,7 +95,8 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
     if (!table.ReadFrame(processor, &frame)) break;
     if (done == 0) firstFrame = CopyOut(frame);
 
-    if (context.options.scanQr && !chainReadsQr && InputProblem(Operation{OperationKind::Qr, "qr"}, frame).empty()) {
+    if (context.options.scanQr && !chainReadsQr &&
+        InputProblem(Operation{OperationKind::Qr, "qr"}, frame).empty()) {
       ImageInfo scanned = frame;
       QrFinding found;
       try {
@@ -144,9 +149,10 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
 
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   char summary[256];
-  std::snprintf(summary, sizeof summary, "Video done: %ld frames in %s (%.1f fps)%s, %zu distinct QR text%s -> %s", done,
-                Seconds(elapsed).c_str(), elapsed > 0 ? done / elapsed : 0.0, interrupted ? ", interrupted" : "",
-                seenTexts.size(), seenTexts.size() == 1 ? "" : "s", resultName.c_str());
+  std::snprintf(
+      summary, sizeof summary, "Video done: %ld frames in %s (%.1f fps)%s, %zu distinct QR text%s -> %s",
+      done, Seconds(elapsed).c_str(), elapsed > 0 ? done / elapsed : 0.0, interrupted ? ", interrupted" : "",
+      seenTexts.size(), seenTexts.size() == 1 ? "" : "s", resultName.c_str());
   context.console.Line(summary);
 
   // The first frame and its step results as pictures.
@@ -158,8 +164,10 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
     char file[96];
     std::snprintf(file, sizeof file, "%sframe0-%02zu-%s.png", namePrefix.c_str(), i + 1,
                   firstSteps[i].label.substr(0, firstSteps[i].label.find('=')).c_str());
-    if (!context.folder.SavePng(file, ToDisplayable(firstSteps[i].image), &error)) return {kExitFailure, error};
-    context.sheet.push_back({"frame 0 " + std::to_string(i + 1) + ": " + firstSteps[i].label, firstSteps[i].image});
+    if (!context.folder.SavePng(file, ToDisplayable(firstSteps[i].image), &error))
+      return {kExitFailure, error};
+    context.sheet.push_back(
+        {"frame 0 " + std::to_string(i + 1) + ": " + firstSteps[i].label, firstSteps[i].image});
   }
   return {};
 }

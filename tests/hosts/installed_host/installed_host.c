@@ -1,9 +1,8 @@
 /* A C host built against an installed Korvane64: it links the library and
  * calls CreateInstance directly, then converts two pixels to gray. */
+#include <korvane64.h>
 #include <stdio.h>
 #include <string.h>
-
-#include <korvane64.h>
 
 int main(void) {
   KorvaneTable table;
