@@ -1,7 +1,7 @@
 """The Processor: one Korvane64 processor and its function table."""
 
 import ctypes
-from typing import NamedTuple, Optional
+from typing import NamedTuple
 
 import numpy as np
 
