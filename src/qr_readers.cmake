@@ -1,0 +1,85 @@
+# The QR readers of DetectQrCode. OpenCV's detector is always there; each
+# fallback is built in when its package is found, and a build without one still
+# builds and uses the others.
+
+# Does this OpenCV's QRCodeDetector decode? Builds without its decoding library
+# find corners, return no text and print a notice to standard output on every
+# attempt, so the library then only detects with it. Unknown (cross builds)
+# counts as no.
+if(NOT DEFINED KORVANE_OPENCV_QR_DECODES)
+  set(korvane_qr_probe_run 1)
+  if(NOT CMAKE_CROSSCOMPILING)
+    try_run(korvane_qr_probe_run korvane_qr_probe_compiled
+      ${CMAKE_CURRENT_BINARY_DIR}/opencv_qr_probe
+      ${CMAKE_CURRENT_SOURCE_DIR}/imaging/checks/opencv_qr_decodes.cpp
+      CXX_STANDARD 17
+      LINK_LIBRARIES opencv_core opencv_imgproc opencv_objdetect
+      COMPILE_OUTPUT_VARIABLE korvane_qr_probe_compile_output
+      RUN_OUTPUT_VARIABLE korvane_qr_probe_output)
+    if(NOT korvane_qr_probe_compiled)
+      message(WARNING "QR decode probe did not compile:\n${korvane_qr_probe_compile_output}")
+    endif()
+  endif()
+  if(korvane_qr_probe_compiled AND korvane_qr_probe_run EQUAL 0)
+    set(korvane_qr_decodes ON)
+  else()
+    set(korvane_qr_decodes OFF)
+  endif()
+  set(KORVANE_OPENCV_QR_DECODES ${korvane_qr_decodes} CACHE BOOL
+      "OpenCV's QRCodeDetector decodes (found at configure time)")
+endif()
+message(STATUS "QR: OpenCV QRCodeDetector decodes: ${KORVANE_OPENCV_QR_DECODES}")
+target_compile_definitions(Korvane64 PRIVATE
+  KORVANE_OPENCV_QR_DECODES=$<BOOL:${KORVANE_OPENCV_QR_DECODES}>)
+
+option(KORVANE_WITH_ZXING "Use zxing-cpp as a QR fallback when it is found" ON)
+option(KORVANE_WITH_WECHAT_QRCODE "Use OpenCV contrib's WeChat QR decoder as a fallback when it is found" ON)
+
+# zxing-cpp (Debian: libzxing-dev). ZX_USE_UTF8 selects its UTF-8 text.
+if(KORVANE_WITH_ZXING)
+  find_package(ZXing QUIET)
+endif()
+if(TARGET ZXing::ZXing)
+  # Visible to the tests and benchmarks that compare the readers one by one.
+  set_target_properties(ZXing::ZXing PROPERTIES IMPORTED_GLOBAL TRUE)
+  target_sources(Korvane64 PRIVATE imaging/qr_zxing_reader.cpp)
+  target_link_libraries(Korvane64 PRIVATE ZXing::ZXing)
+  target_compile_definitions(Korvane64 PRIVATE KORVANE_HAVE_ZXING=1 ZX_USE_UTF8)
+  message(STATUS "QR: zxing-cpp ${ZXing_VERSION} found")
+else()
+  message(STATUS "QR: zxing-cpp not found, built without it")
+endif()
+
+# OpenCV contrib's WeChat decoder (Debian: libopencv-contrib-dev); its target is
+# imported with OpenCV's own when the module is installed.
+if(KORVANE_WITH_WECHAT_QRCODE AND TARGET opencv_wechat_qrcode)
+  # It hands out a symbol's raw payload bytes, which need converting to UTF-8.
+  target_sources(Korvane64 PRIVATE imaging/qr_wechat_reader.cpp imaging/qr_text_encoding.cpp)
+  target_link_libraries(Korvane64 PRIVATE opencv_wechat_qrcode)
+  target_compile_definitions(Korvane64 PRIVATE KORVANE_HAVE_WECHAT_QRCODE=1)
+  message(STATUS "QR: OpenCV wechat_qrcode found")
+else()
+  message(STATUS "QR: OpenCV wechat_qrcode not found, built without it")
+endif()
+
+
+
+# For test and benchmark programs that call the QR readers directly, to compare
+# them with the library: the same packages and the same switches.
+function(korvane_link_qr_readers target)
+  target_compile_definitions(${target} PRIVATE
+    KORVANE_OPENCV_QR_DECODES=$<BOOL:${KORVANE_OPENCV_QR_DECODES}>)
+  target_link_libraries(${target} PRIVATE opencv_objdetect)
+  if(TARGET ZXing::ZXing)
+    target_link_libraries(${target} PRIVATE ZXing::ZXing)
+    target_compile_definitions(${target} PRIVATE KORVANE_HAVE_ZXING=1 ZX_USE_UTF8)
+  else()
+    target_compile_definitions(${target} PRIVATE KORVANE_HAVE_ZXING=0)
+  endif()
+  if(KORVANE_WITH_WECHAT_QRCODE AND TARGET opencv_wechat_qrcode)
+    target_link_libraries(${target} PRIVATE opencv_wechat_qrcode)
+    target_compile_definitions(${target} PRIVATE KORVANE_HAVE_WECHAT_QRCODE=1)
+  else()
+    target_compile_definitions(${target} PRIVATE KORVANE_HAVE_WECHAT_QRCODE=0)
+  endif()
+endfunction()

@@ -1,0 +1,170 @@
+// How well DetectQrCode reads: corners in cv::QRCodeDetector's order, UTF-8 text
+// for other character sets, silence on standard output, and a corpus of made
+// codes on which the library's chain reads at least as many as any reader alone.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <opencv2/objdetect.hpp>
+
+#include "qr/qr_single_readers.h"
+#include "qr/qr_test_support.h"
+
+namespace korvane_test {
+namespace {
+
+bool Detect(const Processor& p, const cv::Mat& frame, QrCodeResult* result) {
+  ImageInfo info = Describe(frame);
+  return p->DetectQrCode(p.get(), &info, result);
+}
+
+class CornerOrder : public ::testing::TestWithParam<int> {};
+
+// The library's corners, whichever reader found them, follow the order and
+// positions of OpenCV's own detection on the same frame.
+TEST_P(CornerOrder, MatchesOpenCvDetectionWhenRotated) {
+  cv::Mat frame = FrameWithCode("corner order");
+  if (GetParam() >= 0) cv::rotate(frame, frame, GetParam());
+  std::vector<cv::Point> expected;
+  ASSERT_TRUE(cv::QRCodeDetector().detect(frame, expected));
+  ASSERT_EQ(expected.size(), 4u);
+
+  Processor p;
+  QrCodeResult result = NoDrawing();
+  ASSERT_TRUE(Detect(p, frame, &result));
+  ASSERT_EQ(result.pointCount, 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(result.pointsX[i], expected[i].x, 3) << "corner " << i;
+    EXPECT_NEAR(result.pointsY[i], expected[i].y, 3) << "corner " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotations, CornerOrder,
+                         ::testing::Values(-1, cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
+                                           cv::ROTATE_90_COUNTERCLOCKWISE));
+
+struct Payload {
+  const char* name;
+  std::string bytes;  // what the symbol holds
+  const char* qrencodeMode;
+  std::string utf8;  // what the host must receive
+};
+
+const std::vector<Payload>& Payloads() {
+  static const std::vector<Payload> payloads = {
+      // ISO-8859-1 bytes in byte mode, the QR default character set.
+      {"Latin1",
+       "Gr\xfc\xdf"
+       "e aus K\xf6ln",
+       "--8bit",
+       "Gr\xc3\xbc\xc3\x9f"
+       "e aus K\xc3\xb6ln"},
+      // Shift_JIS in Kanji mode.
+      {"Kanji", "\x93\xfa\x96\x7b\x8c\xea", "--kanji", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
+      // UTF-8 bytes without an ECI designator, as most generators write them.
+      {"Utf8Japanese", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88",
+       "--8bit", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88"},
+  };
+  return payloads;
+}
+
+// A clean print, and a faint one that only the WeChat decoder reads here, which
+// hands out the symbol's raw bytes.
+const std::vector<Rendering>& Prints() {
+  static const std::vector<Rendering> prints = {
+      {"clean", 6, 0, 0, 0, 0, 0, 255, false},
+      {"faint", 5, 5, 0, 0.8, 4, 80, 140, false},
+  };
+  return prints;
+}
+
+class CharacterSet : public ::testing::TestWithParam<std::tuple<size_t, size_t>> {};
+
+TEST_P(CharacterSet, ArrivesAsUtf8) {
+  const Payload& payload = Payloads()[std::get<0>(GetParam())];
+  const Rendering& print = Prints()[std::get<1>(GetParam())];
+  if (std::string(print.name) == "faint" && !KORVANE_HAVE_WECHAT_QRCODE) GTEST_SKIP() << "no WeChat decoder";
+  TempDir dir;
+  const cv::Mat frame = Render(EncodeWithQrencode(payload.bytes, payload.qrencodeMode, dir), print, 1);
+  Processor p;
+  QrCodeResult result = NoDrawing();
+  ASSERT_TRUE(Detect(p, frame, &result));
+  EXPECT_EQ(Text(result), payload.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, CharacterSet,
+                         ::testing::Combine(::testing::Range<size_t>(0, 3), ::testing::Range<size_t>(0, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<size_t, size_t>>& info) {
+                           return std::string(Payloads()[std::get<0>(info.param)].name) + "_" +
+                                  Prints()[std::get<1>(info.param)].name;
+                         });
+
+// Everything written to file descriptor 1 while `body` runs, std::cout included.
+template <typename Body>
+std::string CaptureStdout(Body body) {
+  std::cout.flush();
+  std::fflush(stdout);
+  FILE* sink = std::tmpfile();
+  const int saved = dup(STDOUT_FILENO);
+  dup2(fileno(sink), STDOUT_FILENO);
+  body();
+  std::cout.flush();
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::string captured;
+  std::rewind(sink);
+  for (int c; (c = std::fgetc(sink)) != EOF;) captured.push_back(static_cast<char>(c));
+  std::fclose(sink);
+  return captured;
+}
+
+TEST(StandardOutput, StaysEmptyWhileReading) {
+  Processor p;
+  const cv::Mat withCode = FrameWithCode("quiet please");
+  const cv::Mat withoutCode = PlainFrame();
+  bool decoded = false, nothing = true;
+  const std::string out = CaptureStdout([&] {
+    QrCodeResult result = NoDrawing();
+    decoded = Detect(p, withCode, &result);
+    nothing = !Detect(p, withoutCode, &result);
+  });
+  EXPECT_TRUE(decoded);
+  EXPECT_TRUE(nothing);
+  EXPECT_EQ(out, "");
+}
+
+// Decodes counted as correct only when the text is exactly the expected UTF-8.
+TEST(Corpus, ChainReadsAtLeastAsManyAsEachReaderAlone) {
+  const std::vector<CorpusImage> corpus = BuildCorpus();
+  Processor p;
+  int chain = 0;
+  for (const auto& c : corpus) {
+    QrCodeResult result = NoDrawing();
+    if (!Detect(p, c.image, &result)) continue;
+    EXPECT_EQ(Text(result), c.text) << c.name;  // a wrong text is worse than none
+    // The corners are the code's, in order, whichever reader decoded it.
+    ASSERT_EQ(result.pointCount, 4) << c.name;
+    for (int i = 0; i < 4; ++i) {
+      const float slack = 2.0f * c.modulePx + 2.0f;
+      EXPECT_NEAR(result.pointsX[i], c.corners[i].x, slack) << c.name << " corner " << i;
+      EXPECT_NEAR(result.pointsY[i], c.corners[i].y, slack) << c.name << " corner " << i;
+    }
+    if (Text(result) == c.text) ++chain;
+  }
+  ::testing::Test::RecordProperty("chain", chain);
+  std::printf("corpus of %zu: chain %d", corpus.size(), chain);
+  for (const auto& reader : SingleReaders()) {
+    if (!reader.available) continue;
+    int alone = 0;
+    for (const auto& c : corpus) alone += reader.read(c.image) == c.text ? 1 : 0;
+    ::testing::Test::RecordProperty(reader.name, alone);
+    std::printf(", %s alone %d", reader.name, alone);
+    EXPECT_GE(chain, alone) << reader.name;
+  }
+  std::printf("\n");
+}
+
+}  // namespace
+}  // namespace korvane_test
