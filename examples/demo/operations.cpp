@@ -185,7 +185,7 @@ QrFinding DetectQr(const KorvaneTable& table, ImageInfo* image, bool annotate) {
   result.drawOutline = annotate ? 1 : 0;
   result.outlineThickness = 3;
   result.drawText = annotate ? 1 : 0;
-  result.textScale = 0.8;
+  result.textScale = 0.45;
   const uint8_t green[3] = {0, 200, 0};
   const uint8_t red[3] = {230, 0, 0};
   std::memcpy(result.outlineColor, green, 3);

@@ -18,7 +18,7 @@ cv::Mat MakeQrPicture(const std::string& text, int width = 320, int height = 240
 
 // The texts the showcase clip carries in its QR codes, in order of appearance.
 extern const char* const kClipQrTexts[2];
-constexpr const char* kPictureQrText = "Korvane64 demo: decoded through the function table";
+constexpr const char* kPictureQrText = "Hello from Korvane64";
 
 // Writes a short Motion JPEG clip (64 frames of 320x240 at 25 fps) with a moving
 // ball, the frame number and two QR codes that each show for a while. Returns

@@ -37,7 +37,7 @@ if(MODE STREQUAL "showcase")
       message(FATAL_ERROR "${file} is only ${size} bytes")
     endif()
   endforeach()
-  foreach(expected "QR text: \"Korvane64 demo: decoded through the function table\""
+  foreach(expected "QR text: \"Hello from Korvane64\""
                    "frame 1[6-9]: QR text \"clip code one: frames 16 to 31\""
                    "frame 4[0-3]: QR text \"clip code two: frames 40 to 55\""
                    "Video done: 64 frames" "Pictures are in ${WORK}/out")
