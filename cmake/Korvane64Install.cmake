@@ -1,0 +1,40 @@
+# Installation for C and C++ hosts: the library, its header, a CMake package
+# (find_package(Korvane64) -> Korvane64::Korvane64) and a pkg-config file.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(KORVANE_CMAKE_PACKAGE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/Korvane64")
+
+install(TARGETS Korvane64 EXPORT Korvane64Targets
+  LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
+  RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/include/korvane64.h" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+
+install(EXPORT Korvane64Targets NAMESPACE Korvane64:: DESTINATION "${KORVANE_CMAKE_PACKAGE_DIR}")
+configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/Korvane64Config.cmake.in"
+  "${PROJECT_BINARY_DIR}/Korvane64Config.cmake" INSTALL_DESTINATION "${KORVANE_CMAKE_PACKAGE_DIR}")
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/Korvane64ConfigVersion.cmake"
+  VERSION "${PROJECT_VERSION}" COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/Korvane64Config.cmake" "${PROJECT_BINARY_DIR}/Korvane64ConfigVersion.cmake"
+  DESTINATION "${KORVANE_CMAKE_PACKAGE_DIR}")
+
+# The .pc file finds the prefix from its own place, so that an install with
+# --prefix somewhere else stays usable.
+set(KORVANE_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+if(IS_ABSOLUTE "${KORVANE_PKGCONFIG_DIR}")
+  set(KORVANE_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH KORVANE_PC_TO_PREFIX "/root/${KORVANE_PKGCONFIG_DIR}" "/root")
+  string(REGEX REPLACE "/$" "" KORVANE_PC_TO_PREFIX "${KORVANE_PC_TO_PREFIX}")
+  set(KORVANE_PC_PREFIX "\${pcfiledir}/${KORVANE_PC_TO_PREFIX}")
+endif()
+foreach(dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(KORVANE_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(KORVANE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/korvane64.pc.in" "${PROJECT_BINARY_DIR}/korvane64.pc" @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/korvane64.pc" DESTINATION "${KORVANE_PKGCONFIG_DIR}")

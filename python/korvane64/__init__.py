@@ -1,0 +1,24 @@
+"""Korvane64 for Python: the library's function table behind a Processor class.
+
+    from korvane64 import Processor
+    with Processor() as p:              # finds libKorvane64.so, see load_library
+        gray = p.to_gray(bgr_image)     # numpy in, numpy view out
+
+The library is looked for at an explicit Processor(library=PATH), then at the
+path in the KORVANE64_LIBRARY environment variable, then next to this package.
+Arguments the library's OpenCV calls would refuse raise ValueError (see rules).
+"""
+
+from ._loading import ENVIRONMENT_VARIABLE, load_library
+from .processor import Processor, QrDetection, ReleasedError, VideoProperties
+from .rules import IMAGE_RULES
+
+
+def fourcc(code):
+    """The int32 OpenCV makes of a four-character codec code such as "MJPG"."""
+    from .rules import fourcc as pack
+    return pack("fourcc", code)
+
+
+__all__ = ["Processor", "QrDetection", "ReleasedError", "VideoProperties", "IMAGE_RULES", "ENVIRONMENT_VARIABLE",
+           "load_library", "fourcc"]

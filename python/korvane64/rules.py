@@ -1,0 +1,206 @@
+"""Every check the binding makes before it calls into the library.
+
+The library checks no input: what OpenCV refuses raises a C++ exception, and a
+C++ exception that reaches ctypes ends the Python process. So each call is
+checked here first, and a refused argument raises ValueError naming the
+operation and the problem. This module is the one list of those rules; the
+processor only calls it.
+"""
+
+import math
+from typing import NamedTuple, Optional, FrozenSet
+
+import numpy as np
+
+from ._records import ImageInfo
+
+INT32_MIN, INT32_MAX = -(2 ** 31), 2 ** 31 - 1
+MAX_CHANNELS = 512         # OpenCV's CV_CN_MAX
+MAX_THICKNESS = 32767      # cv::polylines refuses thicker lines, and negative ones
+
+# numpy element type -> OpenCV depth code.
+DEPTHS = {
+    np.dtype(np.uint8): 0, np.dtype(np.int8): 1, np.dtype(np.uint16): 2, np.dtype(np.int16): 3,
+    np.dtype(np.int32): 4, np.dtype(np.float32): 5, np.dtype(np.float64): 6, np.dtype(np.float16): 7,
+}
+DTYPES = {depth: dtype for dtype, depth in DEPTHS.items()}
+
+_ALL = frozenset(DEPTHS)
+_U8 = frozenset({np.dtype(np.uint8)})
+_MORPHOLOGY = frozenset(np.dtype(t) for t in (np.uint8, np.uint16, np.int16, np.float32, np.float64))
+_COLOUR_CONVERSION = frozenset(np.dtype(t) for t in (np.uint8, np.uint16, np.float32))
+_NOT_HALF = _ALL - {np.dtype(np.float16)}
+
+
+class ImageRule(NamedTuple):
+    """What one operation accepts as its input image."""
+    dtypes: FrozenSet[np.dtype]
+    channels: Optional[FrozenSet[int]]  # None: any count
+    # Element types accepted only with these channel counts (four-channel
+    # masks go through a colour conversion first).
+    four_channel_dtypes: Optional[FrozenSet[np.dtype]] = None
+
+
+# Operation (the Processor method) -> the input it accepts, as OpenCV 4 accepts it.
+IMAGE_RULES = {
+    "flip_vertical": ImageRule(_ALL, None),                        # cv::flip: any element
+    "flip_horizontal": ImageRule(_ALL, None),
+    "invert": ImageRule(_ALL, None),                               # cv::bitwise_not: any element
+    "dilate": ImageRule(_MORPHOLOGY, None),                        # cv::dilate
+    "erode": ImageRule(_MORPHOLOGY, None),                         # cv::erode
+    "to_gray": ImageRule(_COLOUR_CONVERSION, frozenset({3, 4})),   # cv::cvtColor BGR2GRAY
+    "threshold_otsu": ImageRule(frozenset({np.dtype(np.uint8), np.dtype(np.uint16)}), frozenset({1})),
+    "threshold_fixed": ImageRule(_MORPHOLOGY, None),               # cv::threshold
+    "label_components": ImageRule(frozenset({np.dtype(np.uint8), np.dtype(np.int8)}), frozenset({1})),
+    # cv::inRange; the library does nothing at all for other channel counts.
+    "mask_in_range": ImageRule(_NOT_HALF, frozenset({1, 3, 4}),
+                               four_channel_dtypes=_COLOUR_CONVERSION),
+    "detect_qr": ImageRule(_U8, frozenset({1, 3, 4})),             # cv::QRCodeDetector and the fallbacks
+    "write_image": ImageRule(_U8, frozenset({1, 3, 4})),           # cv::VideoWriter takes 8-bit frames
+}
+
+
+def _either(items):
+    items = [str(item) for item in items]
+    return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " or " + items[-1]
+
+
+def _fail(operation, problem):
+    raise ValueError(f"{operation}: {problem}")
+
+
+def image_info(operation, image):
+    """(ImageInfo over the array's own pixels, the array to keep alive).
+
+    A non-contiguous array is first made C-contiguous (that one copy is the
+    only one); a contiguous one is used in place."""
+    if not isinstance(image, np.ndarray):
+        _fail(operation, f"expects a numpy array, not {type(image).__name__}")
+    if image.ndim not in (2, 3):
+        _fail(operation, f"expects a 2-d (rows, columns) or 3-d (rows, columns, channels) array, "
+                         f"not {image.ndim}-d")
+    if image.dtype not in DEPTHS:
+        _fail(operation, f"element type {image.dtype} is not an image type "
+                         f"(uint8, int8, uint16, int16, int32, float32, float64, float16)")
+    height, width = image.shape[:2]
+    channels = image.shape[2] if image.ndim == 3 else 1
+    if height == 0 or width == 0 or channels == 0:
+        _fail(operation, f"the image is empty (shape {image.shape})")
+    if channels > MAX_CHANNELS:
+        _fail(operation, f"{channels} channels; at most {MAX_CHANNELS}")
+    if height > INT32_MAX or width > INT32_MAX or image.nbytes // height > INT32_MAX:
+        _fail(operation, f"the image is too large (shape {image.shape})")
+
+    rule = IMAGE_RULES.get(operation)
+    if rule is not None:
+        if rule.channels is not None and channels not in rule.channels:
+            _fail(operation, f"takes {_either(sorted(rule.channels))} channel(s), not {channels}")
+        dtypes = rule.dtypes
+        if channels == 4 and rule.four_channel_dtypes is not None:
+            dtypes = rule.four_channel_dtypes
+        if image.dtype not in dtypes:
+            _fail(operation, f"takes {_either(sorted(str(d) for d in dtypes))} elements with {channels} channel(s), "
+                             f"not {image.dtype}")
+
+    image = np.ascontiguousarray(image)
+    info = ImageInfo()
+    info.type = DEPTHS[image.dtype] + 8 * (channels - 1)
+    info.depth = DEPTHS[image.dtype]
+    info.channels = channels
+    info.width = width
+    info.height = height
+    info.continuous = 1
+    info.data = image.ctypes.data
+    return info, image
+
+
+def int32(operation, name, value):
+    """value as an int that fits int32."""
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, np.integer)):
+        _fail(operation, f"{name} must be a whole number, not {value!r}")
+    if not INT32_MIN <= int(value) <= INT32_MAX:
+        _fail(operation, f"{name} {value} does not fit in 32 bits")
+    return int(value)
+
+
+def real(operation, name, value, positive=False):
+    """value as a float; positive also demands a finite number above zero."""
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer, np.floating)):
+        _fail(operation, f"{name} must be a number, not {value!r}")
+    value = float(value)
+    if positive and not (math.isfinite(value) and value > 0):
+        _fail(operation, f"{name} must be a finite number above 0, not {value}")
+    return value
+
+
+def path(operation, name, value):
+    """A file name as bytes with no NUL, the library's zero-terminated string."""
+    if isinstance(value, str):
+        value = value.encode()
+    elif hasattr(value, "__fspath__"):
+        value = value.__fspath__()
+        value = value.encode() if isinstance(value, str) else value
+    if not isinstance(value, bytes):
+        _fail(operation, f"{name} must be a str, bytes or path, not {type(value).__name__}")
+    if b"\0" in value:
+        _fail(operation, f"{name} contains a NUL character")
+    return value
+
+
+def fourcc(operation, code):
+    """A four-character codec code ("MJPG") packed as OpenCV packs it."""
+    if isinstance(code, (int, np.integer)) and not isinstance(code, bool):
+        return int32(operation, "fourcc", code)
+    if not isinstance(code, str) or len(code) != 4 or not all(32 <= ord(c) < 127 for c in code):
+        _fail(operation, f"fourcc must be four ASCII characters such as 'MJPG', not {code!r}")
+    packed = 0
+    for character in reversed(code):
+        packed = (packed << 8) | ord(character)
+    return packed - (1 << 32) if packed > INT32_MAX else packed
+
+
+def frame_size(operation, width, height):
+    width = int32(operation, "width", width)
+    height = int32(operation, "height", height)
+    if width <= 0 or height <= 0:
+        _fail(operation, f"the frame size must be positive, not {width}x{height}")
+    return width, height
+
+
+def bounds(operation, channels, lower, upper):
+    """The mask bounds as byte arrays: one value each for a one-channel image,
+    three (red, green, blue) for three or four channels; every value 0 to 255."""
+    needed = 1 if channels == 1 else 3
+    converted = []
+    for name, value in (("lower", lower), ("upper", upper)):
+        values = [value] if isinstance(value, (int, np.integer)) and not isinstance(value, bool) else value
+        try:
+            values = list(values)
+        except TypeError:
+            _fail(operation, f"{name} must be a sequence of {needed} value(s), not {value!r}")
+        if len(values) != needed:
+            _fail(operation, f"{name} needs {needed} value(s) for a {channels}-channel image, not {len(values)}")
+        for v in values:
+            if isinstance(v, bool) or not isinstance(v, (int, np.integer)) or not 0 <= int(v) <= 255:
+                _fail(operation, f"{name} values must be whole numbers from 0 to 255, not {v!r}")
+        converted.append(bytes(int(v) for v in values))
+    return converted
+
+
+def colour(operation, name, value):
+    """An (r, g, b) tuple of whole numbers 0 to 255, as three bytes."""
+    try:
+        values = list(value)
+    except TypeError:
+        _fail(operation, f"{name} must be an (r, g, b) tuple, not {value!r}")
+    if len(values) != 3 or any(isinstance(v, bool) or not isinstance(v, (int, np.integer)) or not 0 <= int(v) <= 255
+                               for v in values):
+        _fail(operation, f"{name} must be an (r, g, b) tuple of whole numbers from 0 to 255, not {value!r}")
+    return bytes(int(v) for v in values)
+
+
+def outline_thickness(operation, value):
+    value = int32(operation, "outline_thickness", value)
+    if not 0 <= value <= MAX_THICKNESS:
+        _fail(operation, f"outline_thickness must be from 0 to {MAX_THICKNESS}, not {value}")
+    return value
