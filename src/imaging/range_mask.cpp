@@ -26,10 +26,12 @@ void Korvane::MaskInRange(ImageInfo* image, const uint8_t* lower, const uint8_t*
       low = cv::Scalar(lower[2], lower[1], lower[0], 0);
       high = cv::Scalar(upper[2], upper[1], upper[0], 0);
       if (image->channels == 4) {
-        // In place on the header: OpenCV copies the source first, so the
-        // header ends up owning a three-channel buffer and the host's
-        // pixels are only read.
-        cv::cvtColor(source, source, cv::COLOR_BGRA2BGR, 0);
+        // Into a buffer of its own, never in place: when the record's type
+        // has three channels, OpenCV would keep the destination's buffer,
+        // which is the host's, and write the converted pixels into it.
+        cv::Mat converted;
+        cv::cvtColor(source, converted, cv::COLOR_BGRA2BGR, 0);
+        source = converted;
       }
       break;
     default:
