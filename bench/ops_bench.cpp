@@ -13,11 +13,10 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
 
 #include "support/korvane_library.h"
 
@@ -43,32 +42,50 @@ cv::Scalar Bound(const uint8_t* bytes, int channels) {
 
 const std::vector<Operation>& Operations() {
   static const std::vector<Operation> ops = {
-      {"FlipVertical", {CV_8UC1, CV_8UC3}, [](const KorvaneTable& t, ImageInfo* i) { t.FlipVertical(t.processor, i); },
+      {"FlipVertical",
+       {CV_8UC1, CV_8UC3},
+       [](const KorvaneTable& t, ImageInfo* i) { t.FlipVertical(t.processor, i); },
        [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); }},
-      {"FlipHorizontal", {CV_8UC1, CV_8UC3},
+      {"FlipHorizontal",
+       {CV_8UC1, CV_8UC3},
        [](const KorvaneTable& t, ImageInfo* i) { t.FlipHorizontal(t.processor, i); },
        [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 1); }},
-      {"Invert", {CV_8UC1, CV_8UC3}, [](const KorvaneTable& t, ImageInfo* i) { t.Invert(t.processor, i); },
+      {"Invert",
+       {CV_8UC1, CV_8UC3},
+       [](const KorvaneTable& t, ImageInfo* i) { t.Invert(t.processor, i); },
        [](const cv::Mat& s, cv::Mat& d) { cv::bitwise_not(s, d); }},
-      {"Dilate", {CV_8UC1, CV_8UC3}, [](const KorvaneTable& t, ImageInfo* i) { t.Dilate(t.processor, i); },
+      {"Dilate",
+       {CV_8UC1, CV_8UC3},
+       [](const KorvaneTable& t, ImageInfo* i) { t.Dilate(t.processor, i); },
        [](const cv::Mat& s, cv::Mat& d) { cv::dilate(s, d, cv::Mat()); }},
-      {"Erode", {CV_8UC1, CV_8UC3}, [](const KorvaneTable& t, ImageInfo* i) { t.Erode(t.processor, i); },
+      {"Erode",
+       {CV_8UC1, CV_8UC3},
+       [](const KorvaneTable& t, ImageInfo* i) { t.Erode(t.processor, i); },
        [](const cv::Mat& s, cv::Mat& d) { cv::erode(s, d, cv::Mat()); }},
-      {"ToGray", {CV_8UC3}, [](const KorvaneTable& t, ImageInfo* i) { t.ToGray(t.processor, i); },
+      {"ToGray",
+       {CV_8UC3},
+       [](const KorvaneTable& t, ImageInfo* i) { t.ToGray(t.processor, i); },
        [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BGR2GRAY); }},
-      {"ThresholdOtsu", {CV_8UC1}, [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdOtsu(t.processor, i); },
-       [](const cv::Mat& s, cv::Mat& d) { cv::threshold(s, d, 0, 255, cv::THRESH_OTSU | cv::THRESH_BINARY); }},
-      {"ThresholdFixed", {CV_8UC1, CV_8UC3},
+      {"ThresholdOtsu",
+       {CV_8UC1},
+       [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdOtsu(t.processor, i); },
+       [](const cv::Mat& s, cv::Mat& d) {
+         cv::threshold(s, d, 0, 255, cv::THRESH_OTSU | cv::THRESH_BINARY);
+       }},
+      {"ThresholdFixed",
+       {CV_8UC1, CV_8UC3},
        [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdFixed(t.processor, i, 100); },
        [](const cv::Mat& s, cv::Mat& d) { cv::threshold(s, d, 100, 255, cv::THRESH_BINARY); }},
-      {"MaskInRange", {CV_8UC1, CV_8UC3},
+      {"MaskInRange",
+       {CV_8UC1, CV_8UC3},
        [](const KorvaneTable& t, ImageInfo* i) { t.MaskInRange(t.processor, i, kLower, kUpper); },
        [](const cv::Mat& s, cv::Mat& d) {
          cv::inRange(s, Bound(kLower, s.channels()), Bound(kUpper, s.channels()), d);
        }},
       // The measurement's own bias: both sides are the direct cv::flip, one of
       // them over a header made per call as the table's wrapping step makes it.
-      {"ControlFlipVertical", {CV_8UC1, CV_8UC3},
+      {"ControlFlipVertical",
+       {CV_8UC1, CV_8UC3},
        [](const KorvaneTable&, ImageInfo* i) {
          static cv::Mat other;
          cv::flip(korvane_test::View(*i), other, 0);

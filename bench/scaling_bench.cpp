@@ -8,11 +8,10 @@
 // Median of three repetitions per thread count.
 #include <benchmark/benchmark.h>
 
-#include <thread>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <thread>
+#include <vector>
 
 #include "support/korvane_library.h"
 
@@ -55,10 +54,10 @@ void ProcessorsOnThreads(benchmark::State& state) {
     t.Erode(t.processor, &gray);
     benchmark::DoNotOptimize(gray.data);
   }
-  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
-  state.counters["per_thread"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kAvgThreads);
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["per_thread"] = benchmark::Counter(
+      static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kAvgThreads);
 }
 
 int RegisterAll() {

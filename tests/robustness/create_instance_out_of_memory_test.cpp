@@ -39,7 +39,8 @@ TEST(CreateInstanceOutOfMemory, EachFailedAllocationLeavesTableUntouchedAndNothi
     }
     ++failures;
     EXPECT_EQ(result, 0) << "allocation " << n << " failed";
-    EXPECT_EQ(std::memcmp(table, before, sizeof table), 0) << "table written when allocation " << n << " failed";
+    EXPECT_EQ(std::memcmp(table, before, sizeof table), 0)
+        << "table written when allocation " << n << " failed";
     EXPECT_EQ(heap::LiveBlocks(), live) << "blocks held after allocation " << n << " failed";
   }
   RecordProperty("failed_creations", failures);

@@ -5,12 +5,11 @@
 
 #include <functional>
 #include <map>
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
+#include <string>
+#include <vector>
 
 #include "support/korvane_library.h"
 
@@ -26,7 +25,8 @@ inline bool SameUpToColours(const cv::Mat& a, const cv::Mat& b) {
   for (int y = 0; y < a.rows; ++y) {
     for (int x = 0; x < a.cols; ++x) {
       const uint32_t ka = key(a.at<cv::Vec3b>(y, x)), kb = key(b.at<cv::Vec3b>(y, x));
-      if (forward.emplace(ka, kb).first->second != kb || backward.emplace(kb, ka).first->second != ka) return false;
+      if (forward.emplace(ka, kb).first->second != kb || backward.emplace(kb, ka).first->second != ka)
+        return false;
     }
   }
   return true;
@@ -70,7 +70,8 @@ inline cv::Mat DetectAndDraw(const KorvaneTable& t) {
   result.outlineColor[0] = 255;
   result.textColor[2] = 255;
   if (!t.DetectQrCode(t.processor, &info, &result)) return cv::Mat();
-  if (std::string(result.text, static_cast<size_t>(result.textLength)) != "korvane robustness") return cv::Mat();
+  if (std::string(result.text, static_cast<size_t>(result.textLength)) != "korvane robustness")
+    return cv::Mat();
   return View(info).clone();
 }
 
@@ -94,20 +95,33 @@ inline std::vector<ChainStep> ImageChain() {
                      }};
   };
   std::vector<ChainStep> chain = {
-      step("FlipVertical", [](const KorvaneTable& t, ImageInfo* i) { t.FlipVertical(t.processor, i); }, Feed::kColour),
-      step("FlipHorizontal", [](const KorvaneTable& t, ImageInfo* i) { t.FlipHorizontal(t.processor, i); },
-           Feed::kColour),
-      step("Invert", [](const KorvaneTable& t, ImageInfo* i) { t.Invert(t.processor, i); }, Feed::kColour),
-      step("Dilate", [](const KorvaneTable& t, ImageInfo* i) { t.Dilate(t.processor, i); }, Feed::kColour),
-      step("Erode", [](const KorvaneTable& t, ImageInfo* i) { t.Erode(t.processor, i); }, Feed::kColour),
-      step("ToGray", [](const KorvaneTable& t, ImageInfo* i) { t.ToGray(t.processor, i); }, Feed::kColour),
-      step("ThresholdOtsu", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdOtsu(t.processor, i); }, Feed::kGray),
-      step("ThresholdFixed", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdFixed(t.processor, i, 90); },
-           Feed::kGray),
-      step("MaskInRange", [](const KorvaneTable& t, ImageInfo* i) { t.MaskInRange(t.processor, i, lower, upper); },
-           Feed::kColour),
-      step("LabelComponents", [](const KorvaneTable& t, ImageInfo* i) { t.LabelComponents(t.processor, i); },
-           Feed::kBinary),
+      step(
+          "FlipVertical", [](const KorvaneTable& t, ImageInfo* i) { t.FlipVertical(t.processor, i); },
+          Feed::kColour),
+      step(
+          "FlipHorizontal", [](const KorvaneTable& t, ImageInfo* i) { t.FlipHorizontal(t.processor, i); },
+          Feed::kColour),
+      step(
+          "Invert", [](const KorvaneTable& t, ImageInfo* i) { t.Invert(t.processor, i); }, Feed::kColour),
+      step(
+          "Dilate", [](const KorvaneTable& t, ImageInfo* i) { t.Dilate(t.processor, i); }, Feed::kColour),
+      step(
+          "Erode", [](const KorvaneTable& t, ImageInfo* i) { t.Erode(t.processor, i); }, Feed::kColour),
+      step(
+          "ToGray", [](const KorvaneTable& t, ImageInfo* i) { t.ToGray(t.processor, i); }, Feed::kColour),
+      step(
+          "ThresholdOtsu", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdOtsu(t.processor, i); },
+          Feed::kGray),
+      step(
+          "ThresholdFixed", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdFixed(t.processor, i, 90); },
+          Feed::kGray),
+      step(
+          "MaskInRange",
+          [](const KorvaneTable& t, ImageInfo* i) { t.MaskInRange(t.processor, i, lower, upper); },
+          Feed::kColour),
+      step(
+          "LabelComponents", [](const KorvaneTable& t, ImageInfo* i) { t.LabelComponents(t.processor, i); },
+          Feed::kBinary),
   };
   chain.back().same = SameUpToColours;
   chain.push_back({"DetectQrCode", [](const KorvaneTable& t, const cv::Mat&) { return DetectAndDraw(t); }});

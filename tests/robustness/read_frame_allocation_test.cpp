@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-
 #include <opencv2/highgui.hpp>
 #include <opencv2/videoio.hpp>
 
@@ -16,7 +15,6 @@ namespace korvane_test {
 namespace {
 
 constexpr int kFrames = 24;
-
 
 class ReadFrameAllocation : public ::testing::TestWithParam<Codec> {
  protected:
@@ -55,12 +53,14 @@ TEST_P(ReadFrameAllocation, FramesAfterTheFirstAllocateNothingBeyondOpenCv) {
 
   RecordProperty("allocations_via_table", static_cast<int>(viaTable));
   RecordProperty("allocations_direct_opencv", static_cast<int>(direct));
-  std::printf("[ note ] ReadFrame %s: %.1f allocations per frame, direct OpenCV read %.1f\n", CodecName(GetParam()),
-              static_cast<double>(viaTable) / kFrames, static_cast<double>(direct) / kFrames);
+  std::printf("[ note ] ReadFrame %s: %.1f allocations per frame, direct OpenCV read %.1f\n",
+              CodecName(GetParam()), static_cast<double>(viaTable) / kFrames,
+              static_cast<double>(direct) / kFrames);
   EXPECT_EQ(viaTable, direct) << "allocations the library adds over " << kFrames << " frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, ReadFrameAllocation, ::testing::Values(Codec::H264, Codec::Mjpeg, Codec::Ffv1),
+INSTANTIATE_TEST_SUITE_P(Codecs, ReadFrameAllocation,
+                         ::testing::Values(Codec::H264, Codec::Mjpeg, Codec::Ffv1),
                          [](const auto& info) { return std::string(CodecName(info.param)); });
 
 }  // namespace

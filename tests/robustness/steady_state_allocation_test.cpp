@@ -10,11 +10,10 @@
 
 #include <cstdio>
 #include <functional>
-#include <string>
-#include <vector>
-
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
 
 #include "counting_allocator.h"
 #include "support/korvane_library.h"
@@ -46,29 +45,43 @@ std::vector<SteadyCase> Cases() {
       const bool openCvAllocates = op == "Dilate" || op == "Erode" || op == "MaskInRange";
       cases.push_back({op + suffix, type, openCvAllocates, viaTable, direct});
     };
-    add("FlipVertical", [](const KorvaneTable& t, ImageInfo* i) { t.FlipVertical(t.processor, i); },
+    add(
+        "FlipVertical", [](const KorvaneTable& t, ImageInfo* i) { t.FlipVertical(t.processor, i); },
         [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); });
-    add("FlipHorizontal", [](const KorvaneTable& t, ImageInfo* i) { t.FlipHorizontal(t.processor, i); },
+    add(
+        "FlipHorizontal", [](const KorvaneTable& t, ImageInfo* i) { t.FlipHorizontal(t.processor, i); },
         [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 1); });
-    add("Invert", [](const KorvaneTable& t, ImageInfo* i) { t.Invert(t.processor, i); },
+    add(
+        "Invert", [](const KorvaneTable& t, ImageInfo* i) { t.Invert(t.processor, i); },
         [](const cv::Mat& s, cv::Mat& d) { cv::bitwise_not(s, d); });
-    add("Dilate", [](const KorvaneTable& t, ImageInfo* i) { t.Dilate(t.processor, i); },
+    add(
+        "Dilate", [](const KorvaneTable& t, ImageInfo* i) { t.Dilate(t.processor, i); },
         [](const cv::Mat& s, cv::Mat& d) { cv::dilate(s, d, cv::Mat()); });
-    add("Erode", [](const KorvaneTable& t, ImageInfo* i) { t.Erode(t.processor, i); },
+    add(
+        "Erode", [](const KorvaneTable& t, ImageInfo* i) { t.Erode(t.processor, i); },
         [](const cv::Mat& s, cv::Mat& d) { cv::erode(s, d, cv::Mat()); });
-    add("ThresholdFixed", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdFixed(t.processor, i, 100); },
+    add(
+        "ThresholdFixed", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdFixed(t.processor, i, 100); },
         [](const cv::Mat& s, cv::Mat& d) { cv::threshold(s, d, 100, 255, cv::THRESH_BINARY); });
-    add("MaskInRange", [](const KorvaneTable& t, ImageInfo* i) { t.MaskInRange(t.processor, i, kLower, kUpper); },
+    add(
+        "MaskInRange",
+        [](const KorvaneTable& t, ImageInfo* i) { t.MaskInRange(t.processor, i, kLower, kUpper); },
         [](const cv::Mat& s, cv::Mat& d) {
-          const cv::Scalar lower = s.channels() == 1 ? cv::Scalar(kLower[0]) : cv::Scalar(kLower[2], kLower[1], kLower[0]);
-          const cv::Scalar upper = s.channels() == 1 ? cv::Scalar(kUpper[0]) : cv::Scalar(kUpper[2], kUpper[1], kUpper[0]);
+          const cv::Scalar lower =
+              s.channels() == 1 ? cv::Scalar(kLower[0]) : cv::Scalar(kLower[2], kLower[1], kLower[0]);
+          const cv::Scalar upper =
+              s.channels() == 1 ? cv::Scalar(kUpper[0]) : cv::Scalar(kUpper[2], kUpper[1], kUpper[0]);
           cv::inRange(s, lower, upper, d);
         });
     if (type == CV_8UC1) {
-      add("ThresholdOtsu", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdOtsu(t.processor, i); },
-          [](const cv::Mat& s, cv::Mat& d) { cv::threshold(s, d, 0, 255, cv::THRESH_OTSU | cv::THRESH_BINARY); });
+      add(
+          "ThresholdOtsu", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdOtsu(t.processor, i); },
+          [](const cv::Mat& s, cv::Mat& d) {
+            cv::threshold(s, d, 0, 255, cv::THRESH_OTSU | cv::THRESH_BINARY);
+          });
     } else {
-      add("ToGray", [](const KorvaneTable& t, ImageInfo* i) { t.ToGray(t.processor, i); },
+      add(
+          "ToGray", [](const KorvaneTable& t, ImageInfo* i) { t.ToGray(t.processor, i); },
           [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BGR2GRAY); });
     }
   }

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <opencv2/videoio.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <opencv2/videoio.hpp>
 
 #include "operation_chain.h"
 #include "support/video_fixtures.h"
@@ -59,7 +58,8 @@ TEST(Threads, ProcessorsOnSeparateThreadsMatchSingleThreadedResults) {
       for (int s = 0; s < kScenesPerThread; ++s) {
         scenes[t].push_back(MakeScene(t * kScenesPerThread + s));
         expected[t].push_back(RunChain(*reference, chain, scenes[t].back()));
-        for (size_t i = 0; i < chain.size(); ++i) ASSERT_FALSE(expected[t].back()[i].empty()) << chain[i].name;
+        for (size_t i = 0; i < chain.size(); ++i)
+          ASSERT_FALSE(expected[t].back()[i].empty()) << chain[i].name;
       }
     }
   }
@@ -109,7 +109,8 @@ VideoRun RunVideo(const std::string& source, const std::string& output) {
   {
     Processor p;
     if (!p->OpenVideo(p.get(), source.c_str(), 1)) return run;
-    if (!p->OpenWriter(p.get(), output.c_str(), FourCc("MJPG"), 25.0, kVideoSize.width, kVideoSize.height, true)) {
+    if (!p->OpenWriter(p.get(), output.c_str(), FourCc("MJPG"), 25.0, kVideoSize.width, kVideoSize.height,
+                       true)) {
       return run;
     }
     ImageInfo info{};
@@ -139,7 +140,8 @@ TEST(Threads, VideoOnSeparateThreadsMatchesSingleThreadedResults) {
   std::vector<std::string> sources;
   std::vector<VideoRun> expected;
   for (int t = 0; t < kThreads; ++t) {
-    sources.push_back(MakeVideo(dir.path(), t % 2 == 0 ? Codec::Mjpeg : Codec::Ffv1, kVideoFrames + t, kVideoSize));
+    sources.push_back(
+        MakeVideo(dir.path(), t % 2 == 0 ? Codec::Mjpeg : Codec::Ffv1, kVideoFrames + t, kVideoSize));
     expected.push_back(RunVideo(sources.back(), dir.File("reference" + std::to_string(t) + ".avi")));
     ASSERT_EQ(expected.back().frames.size(), static_cast<size_t>(kVideoFrames + t));
     ASSERT_EQ(expected.back().recorded.size(), expected.back().frames.size());
@@ -148,7 +150,8 @@ TEST(Threads, VideoOnSeparateThreadsMatchesSingleThreadedResults) {
   std::vector<VideoRun> got(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] { got[t] = RunVideo(sources[t], dir.File("thread" + std::to_string(t) + ".avi")); });
+    threads.emplace_back(
+        [&, t] { got[t] = RunVideo(sources[t], dir.File("thread" + std::to_string(t) + ".avi")); });
   }
   for (std::thread& thread : threads) thread.join();
 

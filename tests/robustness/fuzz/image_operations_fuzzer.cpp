@@ -16,9 +16,8 @@
 #include <cstring>
 #include <functional>
 #include <new>
-#include <vector>
-
 #include <opencv2/core.hpp>
+#include <vector>
 
 #include "guarded_buffer.h"
 #include "support/korvane_library.h"
@@ -67,27 +66,36 @@ struct NamedOperation {
 
 const std::vector<NamedOperation>& Operations() {
   static const std::vector<NamedOperation> ops = {
-      {"FlipVertical", [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.FlipVertical(t.processor, i); }},
-      {"FlipHorizontal", [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.FlipHorizontal(t.processor, i); }},
-      {"Invert", [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.Invert(t.processor, i); }},
-      {"Dilate", [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.Dilate(t.processor, i); }},
-      {"Erode", [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.Erode(t.processor, i); }},
-      {"ToGray", [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.ToGray(t.processor, i); }},
-      {"ThresholdOtsu", [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.ThresholdOtsu(t.processor, i); }},
-      {"ThresholdFixed", [](const KorvaneTable& t, const Input& in, ImageInfo* i, QrCodeResult*) {
-         t.ThresholdFixed(t.processor, i, in.level);
-       }},
-      {"LabelComponents", [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.LabelComponents(t.processor, i); }},
-      {"MaskInRange", [](const KorvaneTable& t, const Input& in, ImageInfo* i, QrCodeResult*) {
-         t.MaskInRange(t.processor, i, in.lower, in.upper);
-       }},
-      {"DetectQrCode", [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult* r) {
+      {"FlipVertical", [](const KorvaneTable& t, const Input&, ImageInfo* i,
+                          QrCodeResult*) { t.FlipVertical(t.processor, i); }},
+      {"FlipHorizontal", [](const KorvaneTable& t, const Input&, ImageInfo* i,
+                            QrCodeResult*) { t.FlipHorizontal(t.processor, i); }},
+      {"Invert",
+       [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.Invert(t.processor, i); }},
+      {"Dilate",
+       [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.Dilate(t.processor, i); }},
+      {"Erode",
+       [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.Erode(t.processor, i); }},
+      {"ToGray",
+       [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) { t.ToGray(t.processor, i); }},
+      {"ThresholdOtsu", [](const KorvaneTable& t, const Input&, ImageInfo* i,
+                           QrCodeResult*) { t.ThresholdOtsu(t.processor, i); }},
+      {"ThresholdFixed", [](const KorvaneTable& t, const Input& in, ImageInfo* i,
+                            QrCodeResult*) { t.ThresholdFixed(t.processor, i, in.level); }},
+      {"LabelComponents", [](const KorvaneTable& t, const Input&, ImageInfo* i,
+                             QrCodeResult*) { t.LabelComponents(t.processor, i); }},
+      {"MaskInRange", [](const KorvaneTable& t, const Input& in, ImageInfo* i,
+                         QrCodeResult*) { t.MaskInRange(t.processor, i, in.lower, in.upper); }},
+      {"DetectQrCode",
+       [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult* r) {
          const QrCodeResult before = *r;
          const bool decoded = t.DetectQrCode(t.processor, i, r);
          qrDecoded = decoded;
-         if (!decoded && std::memcmp(&before, r, sizeof before) != 0) Fail("QR result written without a code", "DetectQrCode");
+         if (!decoded && std::memcmp(&before, r, sizeof before) != 0)
+           Fail("QR result written without a code", "DetectQrCode");
          if (decoded) {
-           if (r->textLength <= 0 || r->text == nullptr) Fail("empty text reported as decoded", "DetectQrCode");
+           if (r->textLength <= 0 || r->text == nullptr)
+             Fail("empty text reported as decoded", "DetectQrCode");
            ImageInfo text{};
            text.type = CV_8UC1;
            text.width = r->textLength;
@@ -140,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t bytes = rowBytes * static_cast<size_t>(in.record.height);
   korvane_fuzz::GuardedBuffer pixels(bytes);
   const std::vector<uint8_t> rest = fuzz.ConsumeRemainingBytes<uint8_t>();
-  for (size_t i = 0; i < bytes; ++i) pixels.data()[i] = rest.empty() ? static_cast<uint8_t>(i) : rest[i % rest.size()];
+  for (size_t i = 0; i < bytes; ++i)
+    pixels.data()[i] = rest.empty() ? static_cast<uint8_t>(i) : rest[i % rest.size()];
   in.record.data = pixels.data();
   const std::vector<uint8_t> original(pixels.data(), pixels.data() + bytes);
 
@@ -164,14 +173,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const cv::Exception&) {
       outcome = "cv::Exception";
       pixels.Unseal();
-      if (std::memcmp(&record, &in.record, sizeof record) != 0) Fail("record changed by a refused call", op.name);
+      if (std::memcmp(&record, &in.record, sizeof record) != 0)
+        Fail("record changed by a refused call", op.name);
     } catch (const std::bad_alloc&) {
       outcome = "std::bad_alloc";
       pixels.Unseal();
-      if (std::memcmp(&record, &in.record, sizeof record) != 0) Fail("record changed by a failed allocation", op.name);
+      if (std::memcmp(&record, &in.record, sizeof record) != 0)
+        Fail("record changed by a failed allocation", op.name);
     }
     if (trace) std::fprintf(stderr, "  %s: %s%s\n", op.name, outcome, qrDecoded ? " (decoded, drawn)" : "");
-    if (bytes != 0 && std::memcmp(pixels.data(), original.data(), bytes) != 0) Fail("host pixels changed", op.name);
+    if (bytes != 0 && std::memcmp(pixels.data(), original.data(), bytes) != 0)
+      Fail("host pixels changed", op.name);
   }
   return 0;
 }
