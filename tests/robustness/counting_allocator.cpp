@@ -17,7 +17,7 @@ void __libc_free(void* block);
 namespace korvane_test::heap {
 namespace {
 
-std::atomic<bool> counting{false};
+thread_local bool counting = false;  // constant-initialised: safe inside malloc
 std::atomic<uint64_t> allocations{0};
 std::atomic<int64_t> liveBlocks{0};
 std::atomic<int> failCountdown{0};
@@ -25,7 +25,7 @@ std::atomic<int> failCountdown{0};
 void* Counted(void* block) {
   if (block != nullptr) {
     liveBlocks.fetch_add(1, std::memory_order_relaxed);
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (counting) allocations.fetch_add(1, std::memory_order_relaxed);
   }
   return block;
 }
@@ -54,7 +54,7 @@ void* NewBlock(size_t size) {
 
 void Reset() { allocations.store(0); }
 uint64_t Allocations() { return allocations.load(); }
-void SetCounting(bool on) { counting.store(on); }
+void SetCounting(bool on) { counting = on; }
 int64_t LiveBlocks() { return liveBlocks.load(); }
 void FailOperatorNewAfter(int n) { failCountdown.store(n); }
 
@@ -75,7 +75,7 @@ void* realloc(void* block, size_t size) {
     Forget(block);
   } else if (moved != nullptr) {
     // A resize counts as an allocation; the block count stays the same.
-    if (korvane_test::heap::counting.load()) korvane_test::heap::allocations.fetch_add(1);
+    if (korvane_test::heap::counting) korvane_test::heap::allocations.fetch_add(1);
   }
   return moved;
 }

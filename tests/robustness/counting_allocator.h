@@ -1,7 +1,9 @@
 // A counting heap for the test executable. The executable defines malloc, the
 // aligned allocators, free and operator new/delete and exports them, so the
-// dlopened library and OpenCV bind to these definitions too. Every allocation
-// in the process, on any thread, is counted while counting is on.
+// dlopened library and OpenCV bind to these definitions too. While counting is
+// on, the allocations of the thread that turned it on are counted: the library
+// runs on its caller's thread, while the worker threads of OpenCV's pool and of
+// FFmpeg's decoders allocate on their own schedule.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,7 @@ namespace korvane_test::heap {
 // Allocations (malloc family and operator new) since the last Reset.
 void Reset();
 uint64_t Allocations();
-void SetCounting(bool on);
+void SetCounting(bool on);  // for the calling thread
 
 // Blocks allocated and not yet freed, over the whole process.
 int64_t LiveBlocks();
