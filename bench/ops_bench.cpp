@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <opencv2/core.hpp>
@@ -25,6 +26,8 @@ namespace {
 using korvane_test::Describe;
 using korvane_test::Processor;
 using Clock = std::chrono::steady_clock;
+
+constexpr uintptr_t kPage = 4096;
 
 const uint8_t kLower[3] = {20, 40, 60};
 const uint8_t kUpper[3] = {200, 180, 160};
@@ -82,8 +85,9 @@ const std::vector<Operation>& Operations() {
        [](const cv::Mat& s, cv::Mat& d) {
          cv::inRange(s, Bound(kLower, s.channels()), Bound(kUpper, s.channels()), d);
        }},
-      // The measurement's own bias: both sides are the direct cv::flip, one of
-      // them over a header made per call as the table's wrapping step makes it.
+      // The measurement's own spread: both sides are the direct cv::flip; this
+      // side writes a destination of its own, placed wherever OpenCV put it,
+      // over a header made per call as the table's wrapping step makes it.
       {"ControlFlipVertical",
        {CV_8UC1, CV_8UC3},
        [](const KorvaneTable&, ImageInfo* i) {
@@ -118,18 +122,30 @@ double Median(std::vector<double>& values) {
 void TableVersusDirect(benchmark::State& state, const Operation& op, cv::Size size, int type) {
   const cv::Mat input = MakeInput(size, type);
   Processor processor;
-  cv::Mat reused;
+  ImageInfo result = Describe(input);
   auto viaTable = [&] {
     ImageInfo info = Describe(input);
     op.viaTable(*processor, &info);
     benchmark::DoNotOptimize(info.data);
+    result = info;
   };
+  viaTable();  // sizes the table's result before timing starts
+
+  // The direct result lives at the same offset within a page as the table's:
+  // for copy-like operations of a few microseconds, where a destination lies
+  // relative to the source (cache sets, 4 KiB aliasing) moves the time by
+  // several percent, which would otherwise be charged to one side.
+  const size_t resultBytes = static_cast<size_t>(result.width) * result.height * CV_ELEM_SIZE(result.type);
+  std::vector<uint8_t> storage(resultBytes + 2 * kPage);
+  const auto base = reinterpret_cast<uintptr_t>(storage.data());
+  const uintptr_t placed = (base + kPage - 1) / kPage * kPage + reinterpret_cast<uintptr_t>(result.data) % kPage;
+  cv::Mat reused(result.height, result.width, result.type, reinterpret_cast<void*>(placed));
   auto direct = [&] {
     op.direct(input, reused);
     benchmark::DoNotOptimize(reused.data);
   };
-  viaTable();  // both results sized before timing starts
   direct();
+  if (reused.data != reinterpret_cast<uint8_t*>(placed)) state.SkipWithError("direct result was reallocated");
 
   std::vector<double> tableSeconds, directSeconds;
   tableSeconds.reserve(1 << 16);
