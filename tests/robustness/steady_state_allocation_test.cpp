@@ -85,6 +85,16 @@ std::vector<SteadyCase> Cases() {
           [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BGR2GRAY); });
     }
   }
+  // Four channels: the stated exception. The fourth channel is dropped into a
+  // temporary on every call; the library adds nothing beyond that temporary.
+  cases.push_back({"MaskInRange_8UC4", CV_8UC4, true,
+                   [](const KorvaneTable& t, ImageInfo* i) { t.MaskInRange(t.processor, i, kLower, kUpper); },
+                   [](const cv::Mat& s, cv::Mat& d) {
+                     cv::Mat temporary;
+                     cv::cvtColor(s, temporary, cv::COLOR_BGRA2BGR);
+                     cv::inRange(temporary, cv::Scalar(kLower[2], kLower[1], kLower[0]),
+                                 cv::Scalar(kUpper[2], kUpper[1], kUpper[0]), d);
+                   }});
   return cases;
 }
 
@@ -131,7 +141,7 @@ TEST_P(SteadyStateAllocation, RepeatedCallsAllocateNothingBeyondOpenCv) {
   RecordProperty("allocations_via_table", static_cast<int>(viaTable));
   RecordProperty("allocations_direct_opencv", static_cast<int>(direct));
   if (direct != 0) {
-    std::printf("[ note ] %s: OpenCV allocates %.1f times per call inside its own call\n", c.name.c_str(),
+    std::printf("[ note ] %s: the direct OpenCV calls allocate %.1f times per call\n", c.name.c_str(),
                 static_cast<double>(direct) / kCalls);
   }
   EXPECT_EQ(viaTable, direct) << "allocations the library adds over " << kCalls << " calls";
