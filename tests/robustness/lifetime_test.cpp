@@ -1,9 +1,9 @@
 // Thousands of create, use, release cycles, each processor left holding what a
 // host leaves behind: every result image filled, and in the video cycles an
 // open source and an open writer with a frame recorded. Release must free and
-// close all of it:
-// with the counting heap (normal builds) the blocks held stay level from cycle
-// to cycle; under AddressSanitizer, LeakSanitizer checks the same at exit.
+// close all of it: with the counting heap (normal builds) the blocks held stay
+// level from cycle to cycle; under AddressSanitizer, LeakSanitizer checks the
+// same at exit.
 #include <gtest/gtest.h>
 
 #include <opencv2/videoio.hpp>
@@ -19,6 +19,7 @@ namespace korvane_test {
 namespace {
 
 constexpr int kWarmUpCycles = 50;
+constexpr int kCycles = 2000;
 
 #if KORVANE_COUNTING_HEAP
 // OpenCV's worker pool grows on demand, and each new worker keeps some memory
@@ -29,7 +30,6 @@ struct OpenCvSerial : ::testing::Environment {
 };
 const auto* const openCvSerial = ::testing::AddGlobalTestEnvironment(new OpenCvSerial);
 #endif
-constexpr int kCycles = 2000;
 
 // The QR reader is the slow step: it runs on every tenth cycle, so a few
 // hundred processors are released holding QR text and corner buffers.
