@@ -6,10 +6,10 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  libopencv-dev libzxing-dev
+  libopencv-dev libzxing-dev libzbar-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg qrencode
-  python3 python3-numpy python3-opencv
+  python3 python3-numpy python3-opencv python3-setuptools python3-pip
   clang libclang-rt-14-dev valgrind
   libopencv-contrib-dev
 )
