@@ -11,7 +11,7 @@ if(NOT DEFINED KORVANE_OPENCV_QR_DECODES)
   if(NOT CMAKE_CROSSCOMPILING)
     try_run(korvane_qr_probe_run korvane_qr_probe_compiled
       ${CMAKE_CURRENT_BINARY_DIR}/opencv_qr_probe
-      ${CMAKE_CURRENT_SOURCE_DIR}/imaging/checks/opencv_qr_decodes.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/imaging/qr/checks/opencv_qr_decodes.cpp
       CXX_STANDARD 17
       LINK_LIBRARIES opencv_core opencv_imgproc opencv_objdetect
       COMPILE_OUTPUT_VARIABLE korvane_qr_probe_compile_output
@@ -34,6 +34,7 @@ target_compile_definitions(Korvane64 PRIVATE
 
 option(KORVANE_WITH_ZXING "Use zxing-cpp as a QR fallback when it is found" ON)
 option(KORVANE_WITH_WECHAT_QRCODE "Use OpenCV contrib's WeChat QR decoder as a fallback when it is found" ON)
+option(KORVANE_WITH_ZBAR "Use ZBar as a QR fallback when it is found" ON)
 
 # zxing-cpp (Debian: libzxing-dev). ZX_USE_UTF8 selects its UTF-8 text.
 if(KORVANE_WITH_ZXING)
@@ -42,7 +43,7 @@ endif()
 if(TARGET ZXing::ZXing)
   # Visible to the tests and benchmarks that compare the readers one by one.
   set_target_properties(ZXing::ZXing PROPERTIES IMPORTED_GLOBAL TRUE)
-  target_sources(Korvane64 PRIVATE imaging/qr_zxing_reader.cpp)
+  target_sources(Korvane64 PRIVATE imaging/qr/zxing_reader.cpp)
   target_link_libraries(Korvane64 PRIVATE ZXing::ZXing)
   target_compile_definitions(Korvane64 PRIVATE KORVANE_HAVE_ZXING=1 ZX_USE_UTF8)
   message(STATUS "QR: zxing-cpp ${ZXing_VERSION} found")
@@ -53,8 +54,7 @@ endif()
 # OpenCV contrib's WeChat decoder (Debian: libopencv-contrib-dev); its target is
 # imported with OpenCV's own when the module is installed.
 if(KORVANE_WITH_WECHAT_QRCODE AND TARGET opencv_wechat_qrcode)
-  # It hands out a symbol's raw payload bytes, which need converting to UTF-8.
-  target_sources(Korvane64 PRIVATE imaging/qr_wechat_reader.cpp imaging/qr_text_encoding.cpp)
+  target_sources(Korvane64 PRIVATE imaging/qr/wechat_reader.cpp)
   target_link_libraries(Korvane64 PRIVATE opencv_wechat_qrcode)
   target_compile_definitions(Korvane64 PRIVATE KORVANE_HAVE_WECHAT_QRCODE=1)
   message(STATUS "QR: OpenCV wechat_qrcode found")
@@ -62,7 +62,27 @@ else()
   message(STATUS "QR: OpenCV wechat_qrcode not found, built without it")
 endif()
 
+# ZBar (Debian: libzbar-dev), found through its pkg-config file.
+if(KORVANE_WITH_ZBAR)
+  find_package(PkgConfig QUIET)
+  if(PKG_CONFIG_FOUND)
+    pkg_check_modules(ZBAR QUIET IMPORTED_TARGET GLOBAL zbar)
+  endif()
+endif()
+if(KORVANE_WITH_ZBAR AND TARGET PkgConfig::ZBAR)
+  target_sources(Korvane64 PRIVATE imaging/qr/zbar_reader.cpp)
+  target_link_libraries(Korvane64 PRIVATE PkgConfig::ZBAR)
+  target_compile_definitions(Korvane64 PRIVATE KORVANE_HAVE_ZBAR=1)
+  message(STATUS "QR: ZBar ${ZBAR_VERSION} found")
+else()
+  message(STATUS "QR: ZBar not found, built without it")
+endif()
 
+# ZBar and the WeChat decoder hand out a symbol's raw payload bytes, which need
+# converting to UTF-8.
+if((KORVANE_WITH_WECHAT_QRCODE AND TARGET opencv_wechat_qrcode) OR (KORVANE_WITH_ZBAR AND TARGET PkgConfig::ZBAR))
+  target_sources(Korvane64 PRIVATE imaging/qr/text_encoding.cpp)
+endif()
 
 # For test and benchmark programs that call the QR readers directly, to compare
 # them with the library: the same packages and the same switches.
@@ -81,5 +101,11 @@ function(korvane_link_qr_readers target)
     target_compile_definitions(${target} PRIVATE KORVANE_HAVE_WECHAT_QRCODE=1)
   else()
     target_compile_definitions(${target} PRIVATE KORVANE_HAVE_WECHAT_QRCODE=0)
+  endif()
+  if(KORVANE_WITH_ZBAR AND TARGET PkgConfig::ZBAR)
+    target_link_libraries(${target} PRIVATE PkgConfig::ZBAR)
+    target_compile_definitions(${target} PRIVATE KORVANE_HAVE_ZBAR=1)
+  else()
+    target_compile_definitions(${target} PRIVATE KORVANE_HAVE_ZBAR=0)
   endif()
 endfunction()

@@ -5,7 +5,7 @@
 
 #include "../processor/korvane.h"
 #include "../processor/wrap.h"
-#include "qr_decoders.h"
+#include "qr/qr_readers.h"
 
 namespace korvane {
 

@@ -135,6 +135,48 @@ TEST(StandardOutput, StaysEmptyWhileReading) {
   EXPECT_EQ(out, "");
 }
 
+// Frames for the described-copy check: none, a dark code and a light-on-dark one
+// (the light one needs the readers' negative pass, the dark one their smoothing).
+cv::Mat CopyCheckFrame(const std::string& kind, int type) {
+  cv::Mat bgr = PlainFrame();
+  if (kind != "noCode") {
+    const Rendering print{"print", 6, 0, 0, 0, 0, 0, 255, kind == "lightOnDark"};
+    bgr = Render(EncodeWithOpenCv("copy check"), print, 5);
+  }
+  cv::Mat frame;
+  if (type == CV_8UC1) {
+    cv::cvtColor(bgr, frame, cv::COLOR_BGR2GRAY);
+  } else if (type == CV_8UC4) {
+    cv::cvtColor(bgr, frame, cv::COLOR_BGR2BGRA);
+  } else {
+    frame = bgr;
+  }
+  return frame;
+}
+
+class DescribedCopy : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
+
+// Whatever the readers do to find a code, they work on images of their own: with
+// both drawing flags zero the described image is the input, pixel for pixel.
+TEST_P(DescribedCopy, EqualsTheInputWithoutDrawing) {
+  const cv::Mat frame = CopyCheckFrame(std::get<0>(GetParam()), std::get<1>(GetParam()));
+  Processor p;
+  for (int call = 0; call < 2; ++call) {
+    ImageInfo info = Describe(frame);
+    QrCodeResult result = NoDrawing();
+    p->DetectQrCode(p.get(), &info, &result);
+    EXPECT_TRUE(SameImage(View(info), frame)) << "call " << call;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, DescribedCopy,
+                         ::testing::Combine(::testing::Values("noCode", "darkOnLight", "lightOnDark"),
+                                            ::testing::Values(CV_8UC1, CV_8UC3, CV_8UC4)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+                           return std::string(std::get<0>(info.param)) + "_" +
+                                  std::to_string(CV_MAT_CN(std::get<1>(info.param))) + "channels";
+                         });
+
 // Decodes counted as correct only when the text is exactly the expected UTF-8.
 TEST(Corpus, ChainReadsAtLeastAsManyAsEachReaderAlone) {
   const std::vector<CorpusImage> corpus = BuildCorpus();

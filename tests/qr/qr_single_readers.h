@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+// Before zxing-cpp, whose error macros clash with ZBar's C++ classes.
+#if KORVANE_HAVE_ZBAR
+#include <zbar.h>
+
+#include <opencv2/imgproc.hpp>
+#endif
 #if KORVANE_HAVE_ZXING
 #include <ZXing/ReadBarcode.h>
 #endif
@@ -32,7 +38,8 @@ inline std::string ReadOpenCvAlone(const cv::Mat& bgr) {
 inline std::string ReadZxingAlone(const cv::Mat& bgr) {
 #if KORVANE_HAVE_ZXING
   ZXing::DecodeHints hints;
-  hints.setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true).setTryRotate(true);
+  // Its defaults: trying harder, rotated and downscaled.
+  hints.setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true).setTryRotate(true).setTryDownscale(true);
   const auto result = ZXing::ReadBarcode(
       {bgr.data, bgr.cols, bgr.rows, ZXing::ImageFormat::BGR, static_cast<int>(bgr.step)}, hints);
   return result.isValid() ? result.text() : std::string();
@@ -52,11 +59,30 @@ inline std::string ReadWeChatAlone(const cv::Mat& bgr) {
 #endif
 }
 
+// ZBar with its defaults, QR codes only, on the gray photo.
+inline std::string ReadZbarAlone(const cv::Mat& bgr) {
+#if KORVANE_HAVE_ZBAR
+  cv::Mat gray;
+  cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
+  zbar::ImageScanner scanner;
+  scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+  scanner.set_config(zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+  zbar::Image image(static_cast<unsigned>(gray.cols), static_cast<unsigned>(gray.rows), "Y800", gray.data,
+                    gray.total());
+  if (scanner.scan(image) <= 0) return {};
+  return image.symbol_begin()->get_data();
+#else
+  (void)bgr;
+  return {};
+#endif
+}
+
 inline const std::vector<SingleReader>& SingleReaders() {
   static const std::vector<SingleReader> readers = {
       {"opencv", KORVANE_OPENCV_QR_DECODES != 0, ReadOpenCvAlone},
       {"zxing", KORVANE_HAVE_ZXING != 0, ReadZxingAlone},
       {"wechat", KORVANE_HAVE_WECHAT_QRCODE != 0, ReadWeChatAlone},
+      {"zbar", KORVANE_HAVE_ZBAR != 0, ReadZbarAlone},
   };
   return readers;
 }

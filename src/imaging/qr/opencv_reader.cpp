@@ -1,7 +1,7 @@
 // OpenCV's own QR detector, the first reader of the chain.
 #include <opencv2/objdetect.hpp>
 
-#include "qr_decoders.h"
+#include "qr_readers.h"
 
 namespace korvane {
 

@@ -1,5 +1,5 @@
 // Character set handling for decoders that hand out a symbol's raw bytes.
-#include "qr_text_encoding.h"
+#include "text_encoding.h"
 
 #include <cstddef>
 #include <cstdint>

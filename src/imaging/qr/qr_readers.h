@@ -1,0 +1,44 @@
+// The QR readers behind DetectQrCode. OpenCV's own detector always runs (it also
+// checks the input); the fallbacks compiled into this build run beside it. Every
+// reader is created and destroyed within one call and shares nothing with other
+// calls.
+#pragma once
+
+#include <opencv2/core.hpp>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+// A decoded text and the code's corners, in cv::QRCodeDetector's order: the
+// code's own top-left, top-right, bottom-right, bottom-left. An empty text with
+// four corners is a candidate: a code was located but not decoded.
+struct QrReading {
+  std::string text;
+  std::vector<cv::Point> corners;
+};
+
+// cv::QRCodeDetector, default settings. Where this OpenCV can decode it runs
+// detectAndDecode; otherwise detect alone, which never prints, so the text stays
+// empty. Raises cv::Exception for images OpenCV refuses.
+QrReading ReadWithOpenCv(const cv::Mat& image);
+
+// zxing-cpp restricted to QR codes, trying harder, rotated and downscaled, on the
+// gray image as it is, on a smoothed copy (sensor noise) and on the negative
+// (light modules on dark). UTF-8 text. `gray` is only read.
+QrReading ReadWithZxing(const cv::Mat& gray);
+
+// ZBar restricted to QR codes. Its text is the payload converted to UTF-8.
+// `gray` is only read.
+QrReading ReadWithZbar(const cv::Mat& gray);
+
+// cv::wechat_qrcode::WeChatQRCode without model files, on the part of the gray
+// image around a candidate's corners. Its text is converted to UTF-8 where it hands out
+// raw payload bytes; empty when nothing decodes.
+std::string ReadWithWeChat(const cv::Mat& gray, const std::vector<cv::Point>& candidate);
+
+// The whole chain: OpenCV and the fallbacks side by side, then the WeChat decoder
+// around what they located.
+QrReading ReadQrCode(const cv::Mat& image);
+
+}  // namespace korvane

@@ -1,0 +1,51 @@
+// OpenCV contrib's WeChat QR decoder as a fallback reader, without its models.
+#include <algorithm>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/wechat_qrcode.hpp>
+
+#include "qr_readers.h"
+#include "text_encoding.h"
+
+namespace korvane {
+
+namespace {
+
+// Longest side of the area handed to the decoder. Its cost grows with the area,
+// and a code that fills 800 pixels still has several pixels per module.
+constexpr int kLongestSide = 800;
+
+// The candidate's bounding box with room for the quiet zone and for corners that
+// the detector placed a little off, inside the image.
+cv::Rect AreaAround(const std::vector<cv::Point>& candidate, const cv::Size& size) {
+  const cv::Rect box = cv::boundingRect(candidate);
+  const int margin = std::max(box.width, box.height) / 2 + 8;
+  const cv::Rect grown(box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin);
+  return grown & cv::Rect(cv::Point(0, 0), size);
+}
+
+}  // namespace
+
+std::string ReadWithWeChat(const cv::Mat& gray, const std::vector<cv::Point>& candidate) {
+  if (gray.type() != CV_8UC1 || candidate.empty()) return {};
+  const cv::Rect area = AreaAround(candidate, gray.size());
+  if (area.empty()) return {};
+  cv::Mat input = gray(area);
+  const int longest = std::max(area.width, area.height);
+  if (longest > kLongestSide) {
+    const double factor = static_cast<double>(kLongestSide) / longest;
+    cv::Mat smaller;
+    cv::resize(input, smaller, cv::Size(), factor, factor, cv::INTER_AREA);
+    input = smaller;
+  }
+  // On a whole frame without a code this decoder takes hundreds of milliseconds,
+  // on the area around a candidate a few. Without the detector model the points
+  // it could report are only the borders of its input, so none are asked for.
+  cv::wechat_qrcode::WeChatQRCode decoder;
+  for (const std::string& text : decoder.detectAndDecode(input)) {
+    // Byte and Kanji segments come back as the symbol's raw bytes.
+    if (!text.empty()) return ToUtf8(text);
+  }
+  return {};
+}
+
+}  // namespace korvane

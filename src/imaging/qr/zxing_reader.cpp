@@ -1,0 +1,55 @@
+// zxing-cpp as a fallback reader: QR codes only, trying harder, rotated and on
+// its own downscaled copies of large images.
+#include <ZXing/ReadBarcode.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include "qr_readers.h"
+
+namespace korvane {
+
+namespace {
+
+QrReading ReadOnce(const cv::Mat& gray) {
+  ZXing::DecodeHints hints;
+  // Symbols located but not decoded come back too, as candidates for the next reader.
+  hints.setFormats(ZXing::BarcodeFormat::QRCode)
+      .setTryHarder(true)
+      .setTryRotate(true)
+      .setTryDownscale(true)
+      .setReturnErrors(true);
+  const ZXing::ImageView pixels(gray.data, gray.cols, gray.rows, ZXing::ImageFormat::Lum,
+                                static_cast<int>(gray.step));
+  const ZXing::Result result = ZXing::ReadBarcode(pixels, hints);
+  QrReading reading;
+  if (result.format() != ZXing::BarcodeFormat::QRCode) return reading;
+  // zxing's position runs top-left, top-right, bottom-right, bottom-left of the
+  // symbol itself, the order cv::QRCodeDetector reports.
+  for (const auto& corner : result.position()) reading.corners.emplace_back(corner.x, corner.y);
+  if (result.isValid()) reading.text = result.text();  // UTF-8 with ZX_USE_UTF8
+  return reading;
+}
+
+}  // namespace
+
+QrReading ReadWithZxing(const cv::Mat& gray) {
+  // Every view but the first goes into a buffer of its own: `gray` may be the
+  // very image that DetectQrCode describes back to the host.
+  cv::Mat view;
+  QrReading candidate;
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 1) {
+      // Averages out sensor noise that breaks zxing's binarisation.
+      cv::GaussianBlur(gray, view, cv::Size(3, 3), 0);
+    } else if (pass == 2) {
+      // zxing 1.4 reads dark modules on light only.
+      cv::bitwise_not(gray, view);
+    }
+    QrReading reading = ReadOnce(pass == 0 ? gray : view);
+    if (!reading.text.empty()) return reading;
+    if (candidate.corners.empty() && reading.corners.size() == 4) candidate = std::move(reading);
+  }
+  return candidate;
+}
+
+}  // namespace korvane

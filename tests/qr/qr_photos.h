@@ -1,0 +1,55 @@
+// Real photographs of QR codes with their expected texts, from the folder that
+// KORVANE_QR_PHOTOS names (the build sets a default beside the repository). Its
+// MANIFEST.tsv lists folder, file and expected-text file per photo; photos
+// without an expected text are left out.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <opencv2/imgcodecs.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korvane_test {
+
+struct Photo {
+  std::string name;  // folder/file
+  std::string text;  // the exact expected bytes, UTF-8
+  cv::Mat image;     // as cv::imread reads it in colour
+};
+
+inline std::string PhotoFolder() {
+  const char* chosen = std::getenv("KORVANE_QR_PHOTOS");
+  if (chosen != nullptr && *chosen != '\0') return chosen;
+#ifdef KORVANE_QR_PHOTOS_DEFAULT
+  return KORVANE_QR_PHOTOS_DEFAULT;
+#else
+  return {};
+#endif
+}
+
+// Empty when the folder or its manifest is missing.
+inline std::vector<Photo> LabelledPhotos() {
+  std::vector<Photo> photos;
+  const std::string folder = PhotoFolder();
+  std::ifstream manifest(folder + "/MANIFEST.tsv");
+  std::string line;
+  std::getline(manifest, line);  // the header
+  while (std::getline(manifest, line)) {
+    std::istringstream fields(line);
+    std::string subfolder, file, textFile;
+    std::getline(fields, subfolder, '\t');
+    std::getline(fields, file, '\t');
+    std::getline(fields, textFile, '\t');
+    if (textFile.empty()) continue;
+    std::ifstream text(folder + "/" + subfolder + "/" + textFile, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << text.rdbuf();
+    photos.push_back(
+        {subfolder + "/" + file, bytes.str(), cv::imread(folder + "/" + subfolder + "/" + file)});
+  }
+  return photos;
+}
+
+}  // namespace korvane_test
