@@ -86,7 +86,10 @@ endif()
 
 # For test and benchmark programs that call the QR readers directly, to compare
 # them with the library: the same packages and the same switches.
+set(KORVANE_QR_PHOTOS "${PROJECT_SOURCE_DIR}/../shared/qr-photos" CACHE PATH
+    "Folder of labelled QR photographs for the photo test and the QR benchmark")
 function(korvane_link_qr_readers target)
+  target_compile_definitions(${target} PRIVATE KORVANE_QR_PHOTOS_DEFAULT="${KORVANE_QR_PHOTOS}")
   target_compile_definitions(${target} PRIVATE
     KORVANE_OPENCV_QR_DECODES=$<BOOL:${KORVANE_OPENCV_QR_DECODES}>)
   target_link_libraries(${target} PRIVATE opencv_objdetect)

@@ -28,9 +28,9 @@ QrReading ReadWithOpenCv(const cv::Mat& image);
 // (light modules on dark). UTF-8 text. `gray` is only read.
 QrReading ReadWithZxing(const cv::Mat& gray);
 
-// ZBar restricted to QR codes. Its text is the payload converted to UTF-8.
-// `gray` is only read.
-QrReading ReadWithZbar(const cv::Mat& gray);
+// ZBar restricted to QR codes, scanning every `lineStep`-th row and column. Its
+// text is the payload converted to UTF-8. `gray` is only read.
+QrReading ReadWithZbar(const cv::Mat& gray, int lineStep);
 
 // cv::wechat_qrcode::WeChatQRCode without model files, on the part of the gray
 // image around a candidate's corners. Its text is converted to UTF-8 where it hands out

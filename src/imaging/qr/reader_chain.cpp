@@ -20,13 +20,17 @@ namespace korvane {
 namespace {
 
 // Longest side of the copy that OpenCV's detector looks at: its cost grows with
-// the area (half a second on a 12-megapixel photo), and codes that matter in a
-// large photo are large too. zxing reads at full size with downscaled copies of
-// its own.
-constexpr int kDetectorSide = 1280;
+// the area (30 ms on a 1280x720 frame, half a second on a 12-megapixel photo),
+// and it only has to locate codes for the WeChat decoder, which reads them from
+// the full image. zxing reads at full size with downscaled copies of its own.
+constexpr int kDetectorSide = 960;
 // ZBar reads small codes in large photos that the others miss, at a cost that
 // also grows with the area.
 constexpr int kZbarSide = 2048;
+// ZBar is the slowest reader on video frames (9 ms at 640x480 against 7 ms for
+// OpenCV's detector, which bounds the call): up to a megapixel it scans every
+// second row and column, which halves its time.
+int ZbarLineStep(const cv::Mat& gray) { return gray.total() <= 1'000'000 ? 2 : 1; }
 
 // What the readers other than OpenCV's can look at; OpenCV judges anything else.
 bool ReadersTake(const cv::Mat& image) {
@@ -75,7 +79,10 @@ QrReading ReadQrCode(const cv::Mat& image) {
     [&] { zxing = ReadWithZxing(gray); },
 #endif
 #if KORVANE_HAVE_ZBAR
-    [&] { zbar = ReadScaledDown(gray, kZbarSide, ReadWithZbar); },
+    [&] {
+      zbar =
+          ReadScaledDown(gray, kZbarSide, [](const cv::Mat& g) { return ReadWithZbar(g, ZbarLineStep(g)); });
+    },
 #endif
   };
   // Each reader on a thread of OpenCV's pool, or all on the caller's thread when

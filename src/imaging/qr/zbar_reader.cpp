@@ -23,7 +23,7 @@ struct ImageHandle {
 
 }  // namespace
 
-QrReading ReadWithZbar(const cv::Mat& gray) {
+QrReading ReadWithZbar(const cv::Mat& gray, int lineStep) {
   QrReading reading;
   if (gray.empty() || gray.type() != CV_8UC1) return reading;
   // ZBar takes rows without gaps between them.
@@ -35,6 +35,8 @@ QrReading ReadWithZbar(const cv::Mat& gray) {
   zbar_image_scanner_set_config(scanner.handle, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
   // The payload's own bytes; ZBar's guess of their character set is not asked for.
   zbar_image_scanner_set_config(scanner.handle, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
+  zbar_image_scanner_set_config(scanner.handle, ZBAR_NONE, ZBAR_CFG_X_DENSITY, lineStep);
+  zbar_image_scanner_set_config(scanner.handle, ZBAR_NONE, ZBAR_CFG_Y_DENSITY, lineStep);
   zbar_image_set_format(image.handle, zbar_fourcc('Y', '8', '0', '0'));
   zbar_image_set_size(image.handle, static_cast<unsigned>(pixels.cols), static_cast<unsigned>(pixels.rows));
   zbar_image_set_data(image.handle, pixels.data, pixels.total(), nullptr);
