@@ -70,7 +70,7 @@ run_fuzz() {
 run_nofallback() {
   echo "== Without QR fallback readers: whole suite (build-nofallback)"
   # CMake's warnings go to standard error and stay visible.
-  configure build-nofallback -DKORVANE_WITH_ZXING=OFF -DKORVANE_WITH_WECHAT_QRCODE=OFF
+  configure build-nofallback -DKORVANE_WITH_ZXING=OFF -DKORVANE_WITH_WECHAT_QRCODE=OFF -DKORVANE_WITH_ZBAR=OFF
   cmake --build "$root/build-nofallback" -j "$jobs"
   ctest --test-dir "$root/build-nofallback" --output-on-failure -j "$jobs"
 }
