@@ -112,3 +112,32 @@ function(korvane_link_qr_readers target)
     target_compile_definitions(${target} PRIVATE KORVANE_HAVE_ZBAR=0)
   endif()
 endfunction()
+
+# Can DetectQrCode return a text at all? Only when at least one reader above
+# decodes; a reader added above appends its name here. Tests, the demo check and
+# the Python tests read KORVANE_QR_CAN_DECODE and skip what needs a decode.
+set(korvane_qr_decoding_readers "")
+if(KORVANE_OPENCV_QR_DECODES)
+  list(APPEND korvane_qr_decoding_readers "OpenCV")
+endif()
+if(TARGET ZXing::ZXing)
+  list(APPEND korvane_qr_decoding_readers "zxing-cpp")
+endif()
+if(KORVANE_WITH_WECHAT_QRCODE AND TARGET opencv_wechat_qrcode)
+  list(APPEND korvane_qr_decoding_readers "wechat_qrcode")
+endif()
+if(KORVANE_WITH_ZBAR AND TARGET PkgConfig::ZBAR)
+  list(APPEND korvane_qr_decoding_readers "ZBar")
+endif()
+if(korvane_qr_decoding_readers)
+  set(KORVANE_QR_CAN_DECODE ON CACHE INTERNAL "DetectQrCode has a reader that decodes")
+  string(REPLACE ";" ", " korvane_qr_list "${korvane_qr_decoding_readers}")
+  message(STATUS "QR: DetectQrCode decodes with: ${korvane_qr_list}")
+else()
+  set(KORVANE_QR_CAN_DECODE OFF CACHE INTERNAL "DetectQrCode has a reader that decodes")
+  message(WARNING "DetectQrCode cannot decode in this build: this OpenCV's QRCodeDetector has no "
+          "decoding library and no fallback reader is built in, so DetectQrCode finds no text and always "
+          "returns 0. Install libzxing-dev (with KORVANE_WITH_ZXING=ON) or libopencv-contrib-dev (with "
+          "KORVANE_WITH_WECHAT_QRCODE=ON), or build against an OpenCV with QR decoding (quirc). "
+          "Tests that need a decode are skipped.")
+endif()

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# The sanitizer and fuzz runs, each in its own build folder:
-#   build-asan  whole test suite under AddressSanitizer + UndefinedBehaviorSanitizer
-#               (LeakSanitizer included)
-#   build-tsan  the threads test under ThreadSanitizer
-#   build-fuzz  the image operation fuzzer (Clang), bounded in time
-# Usage: tools/robustness.sh [asan] [tsan] [fuzz]   (default: all three)
+# The sanitizer, fuzz and reduced-build runs, each in its own build folder:
+#   build-asan        whole test suite under AddressSanitizer + UndefinedBehaviorSanitizer
+#                     (LeakSanitizer included)
+#   build-tsan        the threads test under ThreadSanitizer
+#   build-fuzz        the image operation fuzzer (Clang), bounded in time
+#   build-nofallback  whole test suite built without the QR fallback readers; with
+#                     Debian's OpenCV, DetectQrCode then cannot decode and the tests
+#                     that need a decode skip
+# Usage: tools/robustness.sh [asan] [tsan] [fuzz] [nofallback]   (default: all four)
 # KORVANE_FUZZ_SECONDS sets the fuzzing time (default 60).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 supp="$root/tools/sanitizers"
 jobs=$(nproc)
 steps=("$@")
-[[ ${#steps[@]} -eq 0 ]] && steps=(asan tsan fuzz)
+[[ ${#steps[@]} -eq 0 ]] && steps=(asan tsan fuzz nofallback)
 
 "$root/tools/install-deps.sh"
 
@@ -64,11 +67,20 @@ run_fuzz() {
   fi
 }
 
+run_nofallback() {
+  echo "== Without QR fallback readers: whole suite (build-nofallback)"
+  # CMake's warnings go to standard error and stay visible.
+  configure build-nofallback -DKORVANE_WITH_ZXING=OFF -DKORVANE_WITH_WECHAT_QRCODE=OFF -DKORVANE_WITH_ZBAR=OFF
+  cmake --build "$root/build-nofallback" -j "$jobs"
+  ctest --test-dir "$root/build-nofallback" --output-on-failure -j "$jobs"
+}
+
 for step in "${steps[@]}"; do
   case $step in
     asan) run_asan ;;
     tsan) run_tsan ;;
     fuzz) run_fuzz ;;
-    *) echo "robustness.sh: unknown step '$step' (asan, tsan, fuzz)" >&2; exit 2 ;;
+    nofallback) run_nofallback ;;
+    *) echo "robustness.sh: unknown step '$step' (asan, tsan, fuzz, nofallback)" >&2; exit 2 ;;
   esac
 done

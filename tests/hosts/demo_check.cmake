@@ -1,6 +1,12 @@
 # Runs the demo host and checks its exit code, its messages and its files.
-#   cmake -DDEMO=<korvane-demo> -DWORK=<scratch folder> -DMODE=<showcase|unreadable|arguments> -P demo_check.cmake
+#   cmake -DDEMO=<korvane-demo> -DWORK=<scratch folder> -DMODE=<showcase|unreadable|arguments>
+#         [-DQR_DECODES=0] -P demo_check.cmake
+# QR_DECODES=0: the library cannot decode QR codes, so the showcase must report
+# none, and its QR texts are not checked.
 cmake_minimum_required(VERSION 3.16)
+if(NOT DEFINED QR_DECODES)
+  set(QR_DECODES 1)
+endif()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -37,18 +43,25 @@ if(MODE STREQUAL "showcase")
       message(FATAL_ERROR "${file} is only ${size} bytes")
     endif()
   endforeach()
-  foreach(expected "QR text: \"Hello from Korvane64\""
-                   "frame 1[6-9]: QR text \"clip code one: frames 16 to 31\""
-                   "frame 4[0-3]: QR text \"clip code two: frames 40 to 55\""
-                   "Video done: 64 frames" "Pictures are in ${WORK}/out")
+  if(QR_DECODES)
+    set(qr_lines "QR text: \"Hello from Korvane64\""
+                 "frame 1[6-9]: QR text \"clip code one: frames 16 to 31\""
+                 "frame 4[0-3]: QR text \"clip code two: frames 40 to 55\"")
+    set(clip_sightings 1)
+  else()
+    message(STATUS "QR texts not checked: DetectQrCode cannot decode in this build")
+    set(qr_lines "no QR code decoded" ", 0 distinct QR texts")
+    set(clip_sightings 0)
+  endif()
+  foreach(expected ${qr_lines} "Video done: 64 frames" "Pictures are in ${WORK}/out")
     if(NOT out MATCHES "${expected}")
       message(FATAL_ERROR "the showcase's output lacks '${expected}':\n${out}")
     endif()
   endforeach()
-  # Each distinct QR text of the clip is reported once.
+  # Each distinct QR text of the clip is reported once (none where nothing decodes).
   string(REGEX MATCHALL "clip code one" sightings "${out}")
   list(LENGTH sightings count)
-  if(NOT count EQUAL 1)
+  if(NOT count EQUAL clip_sightings)
     message(FATAL_ERROR "clip code one reported ${count} times:\n${out}")
   endif()
   # Quiet mode prints nothing.

@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "qr/qr_test_support.h"
+#include "support/qr_decoding.h"
 
 namespace korvane_test {
 namespace {
@@ -19,6 +20,7 @@ bool Detect(const Processor& p, ImageInfo* info, QrCodeResult* result) {
 class DetectsMadeCode : public ::testing::TestWithParam<int> {};
 
 TEST_P(DetectsMadeCode, ExactBytesAndFourIntegerCornersInsideTheImage) {
+  if (!kLibraryDecodesQr) GTEST_SKIP() << kNoQrDecodeReason;
   Processor p;
   const cv::Mat frame = FrameWithCode(kPayload, GetParam());
   const cv::Mat pristine = frame.clone();
@@ -59,12 +61,18 @@ TEST_P(DetectsMadeCode, ExactBytesAndFourIntegerCornersInsideTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(Types, DetectsMadeCode, ::testing::Values(CV_8UC1, CV_8UC3, CV_8UC4));
 
+// A build that cannot decode has no earlier reading, and returns 0 for the code
+// too, leaving that record alone as well.
 TEST(DetectQrCode, NoCodeReturnsZeroAndLeavesRecordAndEarlierBuffersAlone) {
   Processor p;
   const cv::Mat withCode = FrameWithCode(kPayload);
   ImageInfo first = Describe(withCode);
   QrCodeResult earlier = NoDrawing();
-  ASSERT_TRUE(Detect(p, &first, &earlier));
+  const QrCodeResult earlierBefore = earlier;
+  ASSERT_EQ(Detect(p, &first, &earlier), kLibraryDecodesQr);
+  if (!kLibraryDecodesQr) {
+    EXPECT_TRUE(SameBytes(&earlier, &earlierBefore, sizeof earlier));
+  }
 
   const cv::Mat empty = PlainFrame();
   const cv::Mat pristine = empty.clone();
@@ -77,12 +85,14 @@ TEST(DetectQrCode, NoCodeReturnsZeroAndLeavesRecordAndEarlierBuffersAlone) {
   EXPECT_TRUE(SameImage(View(info), empty));
   EXPECT_TRUE(SameImage(empty, pristine));
   // The buffers of the earlier reading are still there and unchanged.
+  if (!kLibraryDecodesQr) return;
   EXPECT_EQ(Text(earlier), kPayload);
   EXPECT_EQ(earlier.pointCount, 4);
   EXPECT_GE(earlier.pointsX[2], earlier.pointsX[0]);
 }
 
 TEST(DetectQrCode, SecondDecodeReplacesEveryBuffer) {
+  if (!kLibraryDecodesQr) GTEST_SKIP() << kNoQrDecodeReason;
   Processor p;
   const std::string longer = kPayload + "&and=a-longer-second-payload-than-the-first";
   const cv::Mat a = FrameWithCode("short"), b = FrameWithCode(longer);
@@ -101,6 +111,7 @@ TEST(DetectQrCode, SecondDecodeReplacesEveryBuffer) {
 }
 
 TEST(DetectQrCode, BothFlagsZeroDescribesTheUnchangedCopy) {
+  if (!kLibraryDecodesQr) GTEST_SKIP() << kNoQrDecodeReason;
   Processor p;
   const cv::Mat frame = FrameWithCode(kPayload);
   ImageInfo info = Describe(frame);
@@ -133,17 +144,21 @@ cv::Mat ExpectedAnnotation(const cv::Mat& input, const QrCodeResult& r) {
 struct Drawing {
   uint8_t outline, text;
   int32_t thickness;
+  double textScale;
 };
 
 void PrintTo(const Drawing& d, std::ostream* os) {
-  *os << "outline " << int(d.outline) << " text " << int(d.text) << " thickness " << d.thickness;
+  *os << "outline " << int(d.outline) << " text " << int(d.text) << " thickness " << d.thickness << " scale "
+      << d.textScale;
 }
 
 class Annotates : public ::testing::TestWithParam<Drawing> {};
 
-// Any non-zero flag counts; the text keeps thickness 2 whatever the outline's;
-// the text goes over the outline; the host's pixels stay as they were.
+// Any non-zero flag counts; the text takes the host's scale and keeps thickness
+// 2 whatever the outline's; the text goes over the outline; the host's pixels
+// stay as they were.
 TEST_P(Annotates, AsTheHostAskedWithFixedTextArguments) {
+  if (!kLibraryDecodesQr) GTEST_SKIP() << kNoQrDecodeReason;
   Processor p;
   const cv::Mat frame = FrameWithCode(kPayload);
   const cv::Mat pristine = frame.clone();
@@ -152,7 +167,7 @@ TEST_P(Annotates, AsTheHostAskedWithFixedTextArguments) {
   result.drawOutline = GetParam().outline;
   result.drawText = GetParam().text;
   result.outlineThickness = GetParam().thickness;
-  result.textScale = 0.6;
+  result.textScale = GetParam().textScale;
   const uint8_t outline[3] = {255, 0, 0}, text[3] = {10, 200, 30};
   std::memcpy(result.outlineColor, outline, 3);
   std::memcpy(result.textColor, text, 3);
@@ -165,11 +180,14 @@ TEST_P(Annotates, AsTheHostAskedWithFixedTextArguments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, Annotates,
-                         ::testing::Values(Drawing{1, 0, 3}, Drawing{2, 0, 1}, Drawing{255, 0, 7},
-                                           Drawing{0, 1, 9}, Drawing{0, 2, 1}, Drawing{0, 255, 4},
-                                           Drawing{1, 1, 6}, Drawing{255, 2, 1}));
+                         ::testing::Values(Drawing{1, 0, 3, 0.6}, Drawing{2, 0, 1, 0.6},
+                                           Drawing{255, 0, 7, 0.6}, Drawing{0, 1, 9, 0.6},
+                                           Drawing{0, 2, 1, 0.6}, Drawing{0, 255, 4, 0.6},
+                                           Drawing{1, 1, 6, 0.6}, Drawing{255, 2, 1, 0.6},
+                                           Drawing{0, 1, 2, 1.3}, Drawing{1, 3, 4, 1.3}));
 
 TEST(DetectQrCode, OutlineBytesAreRedGreenBlue) {
+  if (!kLibraryDecodesQr) GTEST_SKIP() << kNoQrDecodeReason;
   Processor p;
   const cv::Mat frame = FrameWithCode(kPayload);
   ImageInfo info = Describe(frame);

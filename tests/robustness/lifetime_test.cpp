@@ -32,12 +32,14 @@ const auto* const openCvSerial = ::testing::AddGlobalTestEnvironment(new OpenCvS
 #endif
 
 // The QR reader is the slow step: it runs on every tenth cycle, so a few
-// hundred processors are released holding QR text and corner buffers.
+// hundred processors read two codes one after the other, replacing the first
+// reading's text and corner buffers, and are released holding the second's.
+// (A build that cannot decode only checks that the reader finds nothing.)
 constexpr int kQrEvery = 10;
 
 void RunChain(const KorvaneTable& t, const std::vector<ChainStep>& chain, const cv::Mat& scene, int cycle) {
   for (const ChainStep& step : chain) {
-    if (step.name == "DetectQrCode" && cycle % kQrEvery != 0) continue;
+    if (IsQrStep(step) && cycle % kQrEvery != 0) continue;
     const cv::Mat result = step.run(t, scene);
     ASSERT_FALSE(result.empty()) << step.name;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/korvane_library.h"
+#include "support/qr_decoding.h"
 
 namespace korvane_test {
 
@@ -47,9 +48,9 @@ inline cv::Mat RunImageOp(const KorvaneTable& t, const cv::Mat& input,
 }
 
 // A small clean QR code in a colour picture: 3 px per module, a white margin.
-inline cv::Mat SmallCodePicture() {
+inline cv::Mat SmallCodePicture(const std::string& text) {
   cv::Mat symbol;
-  cv::QRCodeEncoder::create()->encode("korvane robustness", symbol);
+  cv::QRCodeEncoder::create()->encode(text, symbol);
   cv::Mat scaled, padded, colour;
   cv::resize(symbol, scaled, cv::Size(), 3, 3, cv::INTER_NEAREST);
   cv::copyMakeBorder(scaled, padded, 12, 12, 12, 12, cv::BORDER_CONSTANT, cv::Scalar(255));
@@ -57,10 +58,10 @@ inline cv::Mat SmallCodePicture() {
   return colour;
 }
 
-// DetectQrCode on the small code with outline and text drawn: the annotated
-// picture, or an empty image when the text did not come back.
-inline cv::Mat DetectAndDraw(const KorvaneTable& t) {
-  static const cv::Mat picture = SmallCodePicture();
+// DetectQrCode on a small code of `text` with outline and text drawn: the
+// annotated picture, or an empty image when the text did not come back. A build
+// that cannot decode must return 0 instead, with the copy unchanged.
+inline cv::Mat DetectAndDraw(const KorvaneTable& t, const cv::Mat& picture, const std::string& text) {
   ImageInfo info = Describe(picture);
   QrCodeResult result{};
   result.drawOutline = 1;
@@ -69,9 +70,9 @@ inline cv::Mat DetectAndDraw(const KorvaneTable& t) {
   result.textScale = 0.5;
   result.outlineColor[0] = 255;
   result.textColor[2] = 255;
-  if (!t.DetectQrCode(t.processor, &info, &result)) return cv::Mat();
-  if (std::string(result.text, static_cast<size_t>(result.textLength)) != "korvane robustness")
-    return cv::Mat();
+  const bool found = t.DetectQrCode(t.processor, &info, &result);
+  if (!kLibraryDecodesQr) return found ? cv::Mat() : View(info).clone();
+  if (!found || std::string(result.text, static_cast<size_t>(result.textLength)) != text) return cv::Mat();
   return View(info).clone();
 }
 
@@ -79,8 +80,13 @@ inline cv::Mat DetectAndDraw(const KorvaneTable& t) {
 // as a host pipeline would: the colour scene, its gray image, or a binary image.
 enum class Feed { kColour, kGray, kBinary };
 
+// Steps named so run the QR code reader, each on a picture of its own.
+inline bool IsQrStep(const ChainStep& step) { return step.name.rfind("DetectQrCode", 0) == 0; }
+
 // The basic operations, the range mask, the component picture and the QR code
-// reader (on a picture of its own, with its result buffers left filled).
+// reader, twice: on two codes whose texts differ in length, so the second
+// reading must free the first one's text and corner buffers and allocate new
+// ones, and the processor is left holding the second's.
 inline std::vector<ChainStep> ImageChain() {
   static const uint8_t lower[3] = {30, 30, 30};
   static const uint8_t upper[3] = {220, 200, 180};
@@ -124,7 +130,13 @@ inline std::vector<ChainStep> ImageChain() {
           Feed::kBinary),
   };
   chain.back().same = SameUpToColours;
-  chain.push_back({"DetectQrCode", [](const KorvaneTable& t, const cv::Mat&) { return DetectAndDraw(t); }});
+  for (const std::string text :
+       {"korvane robustness", "korvane robustness: a second code, with a longer text"}) {
+    const cv::Mat picture = SmallCodePicture(text);
+    chain.push_back(
+        {"DetectQrCode(" + std::to_string(text.size()) + " bytes)",
+         [picture, text](const KorvaneTable& t, const cv::Mat&) { return DetectAndDraw(t, picture, text); }});
+  }
   return chain;
 }
 

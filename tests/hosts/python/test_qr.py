@@ -1,5 +1,6 @@
 """A QR code made with OpenCV's encoder, decoded through the binding."""
 
+import os
 import unittest
 
 import cv2
@@ -21,6 +22,7 @@ class QrTest(ProcessorTestCase):
         rows, columns = np.nonzero(canvas == 0)  # the dark modules span the symbol
         return cv2.cvtColor(canvas, cv2.COLOR_GRAY2BGR), (columns.min(), rows.min(), columns.max() + 1 - columns.min())
 
+    @unittest.skipIf(os.environ.get("KORVANE64_QR_DECODES") == "0", "DetectQrCode cannot decode in this build")
     def test_decodes_text_bytes_corners_and_annotates(self):
         picture, (left, top, size) = self.picture()
         before = picture.copy()
