@@ -137,7 +137,7 @@ else()
   set(KORVANE_QR_CAN_DECODE OFF CACHE INTERNAL "DetectQrCode has a reader that decodes")
   message(WARNING "DetectQrCode cannot decode in this build: this OpenCV's QRCodeDetector has no "
           "decoding library and no fallback reader is built in, so DetectQrCode finds no text and always "
-          "returns 0. Install libzxing-dev (with KORVANE_WITH_ZXING=ON) or libopencv-contrib-dev (with "
-          "KORVANE_WITH_WECHAT_QRCODE=ON), or build against an OpenCV with QR decoding (quirc). "
+          "returns 0. Install libzxing-dev (with KORVANE_WITH_ZXING=ON), libzbar-dev (with KORVANE_WITH_ZBAR=ON) "
+          "or libopencv-contrib-dev (with KORVANE_WITH_WECHAT_QRCODE=ON), or build against an OpenCV with QR decoding (quirc). "
           "Tests that need a decode are skipped.")
 endif()

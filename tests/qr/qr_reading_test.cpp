@@ -10,6 +10,7 @@
 
 #include "qr/qr_single_readers.h"
 #include "qr/qr_test_support.h"
+#include "support/qr_decoding.h"
 
 namespace korvane_test {
 namespace {
@@ -24,6 +25,7 @@ class CornerOrder : public ::testing::TestWithParam<int> {};
 // The library's corners, whichever reader found them, follow the order and
 // positions of OpenCV's own detection on the same frame.
 TEST_P(CornerOrder, MatchesOpenCvDetectionWhenRotated) {
+  if (!kLibraryDecodesQr) GTEST_SKIP() << kNoQrDecodeReason;
   cv::Mat frame = FrameWithCode("corner order");
   if (GetParam() >= 0) cv::rotate(frame, frame, GetParam());
   std::vector<cv::Point> expected;
@@ -82,6 +84,7 @@ const std::vector<Rendering>& Prints() {
 class CharacterSet : public ::testing::TestWithParam<std::tuple<size_t, size_t>> {};
 
 TEST_P(CharacterSet, ArrivesAsUtf8) {
+  if (!kLibraryDecodesQr) GTEST_SKIP() << kNoQrDecodeReason;
   const Payload& payload = Payloads()[std::get<0>(GetParam())];
   const Rendering& print = Prints()[std::get<1>(GetParam())];
   if (std::string(print.name) == "faint" && !KORVANE_HAVE_WECHAT_QRCODE) GTEST_SKIP() << "no WeChat decoder";
@@ -130,7 +133,7 @@ TEST(StandardOutput, StaysEmptyWhileReading) {
     decoded = Detect(p, withCode, &result);
     nothing = !Detect(p, withoutCode, &result);
   });
-  EXPECT_TRUE(decoded);
+  EXPECT_EQ(decoded, kLibraryDecodesQr);
   EXPECT_TRUE(nothing);
   EXPECT_EQ(out, "");
 }

@@ -24,6 +24,7 @@ namespace {
 // and it only has to locate codes for the WeChat decoder, which reads them from
 // the full image. zxing reads at full size with downscaled copies of its own.
 constexpr int kDetectorSide = 960;
+#if KORVANE_HAVE_ZBAR
 // ZBar reads small codes in large photos that the others miss, at a cost that
 // also grows with the area.
 constexpr int kZbarSide = 2048;
@@ -31,6 +32,7 @@ constexpr int kZbarSide = 2048;
 // OpenCV's detector, which bounds the call): up to a megapixel it scans every
 // second row and column, which halves its time.
 int ZbarLineStep(const cv::Mat& gray) { return gray.total() <= 1'000'000 ? 2 : 1; }
+#endif
 
 // What the readers other than OpenCV's can look at; OpenCV judges anything else.
 bool ReadersTake(const cv::Mat& image) {
