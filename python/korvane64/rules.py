@@ -56,7 +56,9 @@ IMAGE_RULES = {
     "mask_in_range": ImageRule(_NOT_HALF, frozenset({1, 3, 4}),
                                four_channel_dtypes=_COLOUR_CONVERSION),
     "detect_qr": ImageRule(_U8, frozenset({1, 3, 4})),             # cv::QRCodeDetector and the fallbacks
-    "write_image": ImageRule(_U8, frozenset({1, 3, 4})),           # cv::VideoWriter takes 8-bit frames
+    # cv::VideoWriter takes 8-bit frames; the FFmpeg writer drops four-channel
+    # ones, so it is one channel (gray writer) or three (colour writer), see writer_frame.
+    "write_image": ImageRule(_U8, frozenset({1, 3})),
 }
 
 
@@ -65,8 +67,12 @@ def _either(items):
     return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " or " + items[-1]
 
 
-def _fail(operation, problem):
+def fail(operation, problem):
+    """Raises the ValueError of a refused call: "operation: problem"."""
     raise ValueError(f"{operation}: {problem}")
+
+
+_fail = fail
 
 
 def image_info(operation, image):
@@ -76,6 +82,9 @@ def image_info(operation, image):
     only one); a contiguous one is used in place."""
     if not isinstance(image, np.ndarray):
         _fail(operation, f"expects a numpy array, not {type(image).__name__}")
+    check = getattr(image, "check", None)  # a borrowed result must still be valid
+    if check is not None:
+        check()
     if image.ndim not in (2, 3):
         _fail(operation, f"expects a 2-d (rows, columns) or 3-d (rows, columns, channels) array, "
                          f"not {image.ndim}-d")
@@ -88,7 +97,9 @@ def image_info(operation, image):
         _fail(operation, f"the image is empty (shape {image.shape})")
     if channels > MAX_CHANNELS:
         _fail(operation, f"{channels} channels; at most {MAX_CHANNELS}")
-    if height > INT32_MAX or width > INT32_MAX or image.nbytes // height > INT32_MAX:
+    if image.size > INT32_MAX:
+        _fail(operation, f"the image has {image.size} elements; at most {INT32_MAX} (shape {image.shape})")
+    if image.nbytes // height > INT32_MAX:
         _fail(operation, f"the image is too large (shape {image.shape})")
 
     rule = IMAGE_RULES.get(operation)
@@ -112,6 +123,25 @@ def image_info(operation, image):
     info.continuous = 1
     info.data = image.ctypes.data
     return info, image
+
+
+def writer_frame(operation, writer, frame):
+    """Refuses a frame that the open writer would drop (the FFmpeg writer) or
+    raise on (OpenCV's own MJPEG writer). writer is (width, height, is_color)
+    as it was opened, or None when no writer is open; frame is (width, height,
+    channels), or None when there is none."""
+    if writer is None:
+        _fail(operation, "no writer is open (open_writer first, and check that it returned True)")
+    if frame is None:
+        _fail(operation, "no frame has been read (read_frame first, and check that it returned a frame)")
+    width, height, channels = frame
+    expected_width, expected_height, is_color = writer
+    expected_channels = 3 if is_color else 1
+    if (width, height, channels) != (expected_width, expected_height, expected_channels):
+        mode = "colour" if is_color else "gray"
+        shape = f"({expected_height}, {expected_width}, 3)" if is_color else f"({expected_height}, {expected_width})"
+        _fail(operation, f"the writer was opened for {expected_width}x{expected_height} {mode} frames, shape {shape}; "
+                         f"this frame is {width}x{height} with {channels} channel{'s' if channels != 1 else ''}")
 
 
 def int32(operation, name, value):

@@ -114,16 +114,19 @@ class ZeroCopyTest(unittest.TestCase):
         self.assertTrue(kept.flags.c_contiguous)
         self.assertEqual((info.width, info.height, info.type), (4, 6, 16))
 
-    def test_results_are_views_until_the_operation_runs_again(self):
+    def test_borrowed_results_are_views_until_the_operation_runs_again(self):
         with Processor() as p:
-            first = p.invert(np.full((3, 3), 10, np.uint8))
-            kept = p.invert(np.full((3, 3), 10, np.uint8), copy=True)
+            kept = p.invert(np.full((3, 3), 10, np.uint8))
+            first = p.invert(np.full((3, 3), 10, np.uint8), borrow=True)
             self.assertFalse(first.flags.writeable)
             self.assertTrue(kept.flags.writeable)
-            second = p.invert(np.full((3, 3), 100, np.uint8))
+            memory = np.asarray(first)  # the processor's memory, no longer checked
+            second = p.invert(np.full((3, 3), 100, np.uint8), borrow=True)
             # Same size and type: the processor reused its buffer, so the first view shows the second result.
-            self.assertEqual(first.ctypes.data, second.ctypes.data)
-            self.assertTrue((first == 155).all())
+            self.assertEqual(memory.ctypes.data, second.ctypes.data)
+            self.assertTrue((memory == 155).all())
+            self.assertFalse(first.valid)
+            self.assertTrue(second.valid)
             self.assertTrue((kept == 245).all())
 
     def test_input_pixels_are_not_written(self):
