@@ -1,6 +1,7 @@
 """Loading the library and the lifetime of a Processor."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -12,6 +13,7 @@ import numpy as np
 import korvane64
 from korvane64 import Processor, ReleasedError
 from korvane64 import rules
+from korvane64._records import ENTRIES, SLOT_COUNT
 
 PACKAGE_DIR = os.path.dirname(os.path.abspath(korvane64.__file__))
 LIBRARY = os.environ["KORVANE64_LIBRARY"]
@@ -51,6 +53,22 @@ class LoadingTest(unittest.TestCase):
         self.assertIn("KORVANE64_LIBRARY", done.stdout, done.stderr)
         with self.assertRaisesRegex(OSError, "cannot load"):
             Processor(library=os.path.join(tempfile.gettempdir(), "no-such-korvane.so"))
+
+
+class TableTest(unittest.TestCase):
+    def test_slots_match_the_header(self):
+        with open(os.environ["KORVANE64_HEADER"]) as header:
+            text = header.read()
+        enum = re.search(r"typedef enum KorvaneSlot \{(.*?)\} KorvaneSlot;", text, re.S).group(1)
+        slots = {name: int(value) for name, value in re.findall(r"KORVANE_SLOT_(\w+) = (\d+)", enum)}
+        self.assertEqual(slots.pop("COUNT"), SLOT_COUNT)
+        self.assertEqual(slots.pop("PROCESSOR"), 0)
+        by_header = {value: "".join(word.capitalize() for word in name.split("_")) for name, value in slots.items()}
+        self.assertEqual(by_header, {slot: name for slot, (name, _, _) in ENTRIES.items()})
+        # The typed table of the header lists the same entries in the same order.
+        table = re.search(r"typedef struct KorvaneTable \{(.*?)\} KorvaneTable;", text, re.S).group(1)
+        members = re.findall(r"Korvane\w+Fn (\w+);", table)
+        self.assertEqual(members, [ENTRIES[slot][0] for slot in sorted(ENTRIES)])
 
 
 class LifetimeTest(unittest.TestCase):
