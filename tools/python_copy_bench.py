@@ -6,7 +6,8 @@ function, which also returns a fresh array per call.
     KORVANE64_LIBRARY=build/src/libKorvane64.so PYTHONPATH=python /usr/bin/python3 tools/python_copy_bench.py
 
 Each figure is the median over 7 rounds of the mean time per call (rounds of
-at least 0.2 s); one thread for OpenCV, so both sides do the same work."""
+at least 0.2 s), after one untimed pass over the whole table that lets the
+allocator settle on these sizes; one thread for OpenCV, so both sides do the same work."""
 
 import statistics
 import time
@@ -37,12 +38,13 @@ def per_call(call, rounds=7, least=0.2):
 
 def main():
     cv2.setNumThreads(1)
-    table(quiet=True)  # a first pass lets the allocator settle on these sizes
+    table(quiet=True)
     table(quiet=False)
 
 
 def table(quiet):
     say = (lambda *_: None) if quiet else print
+    rounds = 1 if quiet else 7
     rng = np.random.default_rng(1)
     say(f"{'operation':<16}{'size':<11}{'cv2 µs':>9}{'default µs':>12}{'borrow µs':>11}{'default/cv2':>13}"
           f"{'copy µs':>9}")
@@ -58,11 +60,11 @@ def table(quiet):
                                    lambda: cv2.threshold(gray, 0, 255, cv2.THRESH_OTSU | cv2.THRESH_BINARY)[1]),
             }
             for name, (ours, theirs) in cases.items():
-                reference = per_call(theirs)
-                default = per_call(lambda: ours(False))
-                borrowed = per_call(lambda: ours(True))
+                reference = per_call(theirs, rounds)
+                default = per_call(lambda: ours(False), rounds)
+                borrowed = per_call(lambda: ours(True), rounds)
                 result = ours(True)
-                copy = per_call(lambda: np.copy(result))
+                copy = per_call(lambda: np.copy(result), rounds)
                 say(f"{name:<16}{size:<11}{reference * 1e6:>9.1f}{default * 1e6:>12.1f}{borrowed * 1e6:>11.1f}"
                       f"{default / reference:>13.2f}{copy * 1e6:>9.1f}")
 

@@ -139,22 +139,27 @@ class BorrowedArray(np.ndarray):
         return self.view(np.ndarray).copy().__reduce__()
 
     def copy(self, order="C") -> np.ndarray:
+        """An array of its own with the same pixels (a plain ndarray)."""
         self.check()
         return self.view(np.ndarray).copy(order)
 
     def astype(self, dtype, *arguments, **options) -> np.ndarray:
+        """numpy's astype, after the check; a plain ndarray."""
         self.check()
         return self.view(np.ndarray).astype(dtype, *arguments, **options)
 
     def tobytes(self, order="C") -> bytes:
+        """The pixels as bytes, after the check."""
         self.check()
         return self.view(np.ndarray).tobytes(order)
 
     def tolist(self):
+        """The pixels as nested lists, after the check."""
         self.check()
         return self.view(np.ndarray).tolist()
 
     def item(self, *arguments):
+        """One element as a Python number, after the check."""
         self.check()
         return self.view(np.ndarray).item(*arguments)
 

@@ -8,7 +8,7 @@ processor only calls it.
 """
 
 import math
-from typing import NamedTuple, Optional, FrozenSet
+from typing import Any, FrozenSet, List, NamedTuple, NoReturn, Optional, Tuple
 
 import numpy as np
 
@@ -67,7 +67,7 @@ def _either(items):
     return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " or " + items[-1]
 
 
-def fail(operation, problem):
+def fail(operation: str, problem: str) -> NoReturn:
     """Raises the ValueError of a refused call: "operation: problem"."""
     raise ValueError(f"{operation}: {problem}")
 
@@ -75,7 +75,7 @@ def fail(operation, problem):
 _fail = fail
 
 
-def image_info(operation, image):
+def image_info(operation: str, image: np.ndarray) -> Tuple[ImageInfo, np.ndarray]:
     """(ImageInfo over the array's own pixels, the array to keep alive).
 
     A non-contiguous array is first made C-contiguous (that one copy is the
@@ -125,7 +125,8 @@ def image_info(operation, image):
     return info, image
 
 
-def writer_frame(operation, writer, frame):
+def writer_frame(operation: str, writer: Optional[Tuple[int, int, bool]],
+                 frame: Optional[Tuple[int, int, int]]) -> None:
     """Refuses a frame that the open writer would drop (the FFmpeg writer) or
     raise on (OpenCV's own MJPEG writer). writer is (width, height, is_color)
     as it was opened, or None when no writer is open; frame is (width, height,
@@ -144,7 +145,7 @@ def writer_frame(operation, writer, frame):
                          f"this frame is {width}x{height} with {channels} channel{'s' if channels != 1 else ''}")
 
 
-def int32(operation, name, value):
+def int32(operation: str, name: str, value: Any) -> int:
     """value as an int that fits int32."""
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, np.integer)):
         _fail(operation, f"{name} must be a whole number, not {value!r}")
@@ -153,7 +154,7 @@ def int32(operation, name, value):
     return int(value)
 
 
-def real(operation, name, value, positive=False):
+def real(operation: str, name: str, value: Any, positive: bool = False) -> float:
     """value as a float; positive also demands a finite number above zero."""
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer, np.floating)):
         _fail(operation, f"{name} must be a number, not {value!r}")
@@ -163,7 +164,7 @@ def real(operation, name, value, positive=False):
     return value
 
 
-def path(operation, name, value):
+def path(operation: str, name: str, value: Any) -> bytes:
     """A file name as bytes with no NUL, the library's zero-terminated string."""
     if isinstance(value, str):
         value = value.encode()
@@ -177,7 +178,7 @@ def path(operation, name, value):
     return value
 
 
-def fourcc(operation, code):
+def fourcc(operation: str, code: Any) -> int:
     """A four-character codec code ("MJPG") packed as OpenCV packs it."""
     if isinstance(code, (int, np.integer)) and not isinstance(code, bool):
         return int32(operation, "fourcc", code)
@@ -189,7 +190,8 @@ def fourcc(operation, code):
     return packed - (1 << 32) if packed > INT32_MAX else packed
 
 
-def frame_size(operation, width, height):
+def frame_size(operation: str, width: Any, height: Any) -> Tuple[int, int]:
+    """(width, height) as positive int32 values."""
     width = int32(operation, "width", width)
     height = int32(operation, "height", height)
     if width <= 0 or height <= 0:
@@ -197,7 +199,7 @@ def frame_size(operation, width, height):
     return width, height
 
 
-def bounds(operation, channels, lower, upper):
+def bounds(operation: str, channels: int, lower: Any, upper: Any) -> List[bytes]:
     """The mask bounds as byte arrays: one value each for a one-channel image,
     three (red, green, blue) for three or four channels; every value 0 to 255."""
     needed = 1 if channels == 1 else 3
@@ -217,7 +219,7 @@ def bounds(operation, channels, lower, upper):
     return converted
 
 
-def colour(operation, name, value):
+def colour(operation: str, name: str, value: Any) -> bytes:
     """An (r, g, b) tuple of whole numbers 0 to 255, as three bytes."""
     try:
         values = list(value)
@@ -229,7 +231,8 @@ def colour(operation, name, value):
     return bytes(int(v) for v in values)
 
 
-def outline_thickness(operation, value):
+def outline_thickness(operation: str, value: Any) -> int:
+    """An outline thickness cv::polylines accepts."""
     value = int32(operation, "outline_thickness", value)
     if not 0 <= value <= MAX_THICKNESS:
         _fail(operation, f"outline_thickness must be from 0 to {MAX_THICKNESS}, not {value}")
