@@ -6,7 +6,8 @@
         view = p.to_gray(bgr_image, borrow=True)  # no copy: a checked, read-only view
 
 The library is looked for at an explicit Processor(library=PATH), then at the
-path in the KORVANE64_LIBRARY environment variable, then next to this package.
+path in the KORVANE64_LIBRARY environment variable, then next to this package,
+then where `cmake --install` recorded it, then through the dynamic loader.
 Arguments the library's OpenCV calls would refuse raise ValueError (see rules).
 """
 

@@ -288,7 +288,7 @@ class Processor:
         low = (ctypes.c_uint8 * len(low)).from_buffer_copy(low)
         high = (ctypes.c_uint8 * len(high)).from_buffer_copy(high)
         result = self._rerun(operation)
-        self._call("MaskInRange", ctypes.byref(info), low, high)
+        self._call(_IMAGE_ENTRIES[operation], ctypes.byref(info), low, high)
         del kept
         return self._result(info, result, borrow)
 
@@ -309,7 +309,7 @@ class Processor:
         result.textColor[:] = rules.colour(operation, "text_color", text_color)
         info, kept = rules.image_info(operation, image)
         name = self._rerun(operation)
-        found = bool(self._call("DetectQrCode", ctypes.byref(info), ctypes.byref(result)))
+        found = bool(self._call(_IMAGE_ENTRIES[operation], ctypes.byref(info), ctypes.byref(result)))
         del kept
         annotated = self._result(info, name, borrow)
         if not found:
