@@ -38,3 +38,27 @@ foreach(dir LIBDIR INCLUDEDIR)
 endforeach()
 configure_file("${CMAKE_CURRENT_LIST_DIR}/korvane64.pc.in" "${PROJECT_BINARY_DIR}/korvane64.pc" @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/korvane64.pc" DESTINATION "${KORVANE_PKGCONFIG_DIR}")
+
+# The Python binding: the korvane64 package, into the folder Debian's
+# interpreter searches under the prefix (lib/python3.X/dist-packages; under /usr
+# lib/python3/dist-packages). The install records where the library went, as a
+# path relative to the package, so that the installed package loads the
+# installed library with no environment variable, also after the prefix moves.
+set(KORVANE_PYTHON "/usr/bin/python3" CACHE FILEPATH "Python whose version names the binding's install folder")
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(korvane_python_dir "lib/python3/dist-packages")
+else()
+  execute_process(COMMAND "${KORVANE_PYTHON}" -c "import sys; print('%d.%d' % sys.version_info[:2])"
+                  OUTPUT_VARIABLE korvane_python_version OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(korvane_python_version)
+    set(korvane_python_dir "lib/python${korvane_python_version}/dist-packages")
+  else()
+    set(korvane_python_dir "lib/python3/dist-packages")
+  endif()
+endif()
+set(KORVANE_PYTHON_INSTALL_DIR "${korvane_python_dir}" CACHE PATH "Where the korvane64 Python package is installed")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/python/korvane64" DESTINATION "${KORVANE_PYTHON_INSTALL_DIR}"
+  PATTERN "__pycache__" EXCLUDE PATTERN "*.pyc" EXCLUDE PATTERN "_location.py" EXCLUDE)
+install(CODE "set(KORVANE_PACKAGE_DIR \"${KORVANE_PYTHON_INSTALL_DIR}/korvane64\")
+  set(KORVANE_LIBRARY_FILE \"${CMAKE_INSTALL_LIBDIR}/$<TARGET_SONAME_FILE_NAME:Korvane64>\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/Korvane64PythonLocation.cmake\")")

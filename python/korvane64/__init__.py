@@ -2,23 +2,25 @@
 
     from korvane64 import Processor
     with Processor() as p:              # finds libKorvane64.so, see load_library
-        gray = p.to_gray(bgr_image)     # numpy in, numpy view out
+        gray = p.to_gray(bgr_image)     # numpy in, a numpy array of its own out
+        view = p.to_gray(bgr_image, borrow=True)  # no copy: a checked, read-only view
 
 The library is looked for at an explicit Processor(library=PATH), then at the
-path in the KORVANE64_LIBRARY environment variable, then next to this package.
+path in the KORVANE64_LIBRARY environment variable, then next to this package,
+then where `cmake --install` recorded it, then through the dynamic loader.
 Arguments the library's OpenCV calls would refuse raise ValueError (see rules).
 """
 
 from ._loading import ENVIRONMENT_VARIABLE, load_library
-from .processor import Processor, QrDetection, ReleasedError, VideoProperties
+from .processor import BorrowedArray, Processor, QrDetection, ReleasedError, VideoProperties
 from .rules import IMAGE_RULES
 
 
-def fourcc(code):
+def fourcc(code: str) -> int:
     """The int32 OpenCV makes of a four-character codec code such as "MJPG"."""
     from .rules import fourcc as pack
     return pack("fourcc", code)
 
 
-__all__ = ["Processor", "QrDetection", "ReleasedError", "VideoProperties", "IMAGE_RULES", "ENVIRONMENT_VARIABLE",
-           "load_library", "fourcc"]
+__all__ = ["Processor", "BorrowedArray", "QrDetection", "ReleasedError", "VideoProperties", "IMAGE_RULES",
+           "ENVIRONMENT_VARIABLE", "load_library", "fourcc"]

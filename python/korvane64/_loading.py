@@ -2,41 +2,62 @@
 
 import ctypes
 import os
+from typing import Dict, List, Optional, Union
 
 ENVIRONMENT_VARIABLE = "KORVANE64_LIBRARY"
 LIBRARY_NAME = "libKorvane64.so"
+SONAME = "libKorvane64.so.0"
 
-_loaded = {}
+_loaded: Dict[str, ctypes.CDLL] = {}
 
 
-def library_candidates(path=None):
+def _installed_location(here: str) -> Optional[str]:
+    """The library's path recorded by `cmake --install` in the installed package
+    (relative to the package folder, or absolute), or None."""
+    try:
+        from ._location import LIBRARY
+    except ImportError:
+        return None
+    return os.path.normpath(os.path.join(here, LIBRARY))
+
+
+def library_candidates(path: Optional[Union[str, "os.PathLike[str]"]] = None) -> List[str]:
     """Where the library is looked for, in order: an explicit path, the
     KORVANE64_LIBRARY environment variable, then next to the package (inside
-    the package folder, then beside it)."""
+    the package folder, then beside it), then where `cmake --install` recorded
+    it, then by name through the system's dynamic loader (its cache and standard
+    folders, as for any installed shared library)."""
     if path is not None:
         return [os.fspath(path)]
     from_environment = os.environ.get(ENVIRONMENT_VARIABLE)
     if from_environment:
         return [from_environment]
     here = os.path.dirname(os.path.abspath(__file__))
-    return [os.path.join(here, LIBRARY_NAME), os.path.join(os.path.dirname(here), LIBRARY_NAME)]
+    candidates = [os.path.join(here, LIBRARY_NAME), os.path.join(os.path.dirname(here), LIBRARY_NAME)]
+    installed = _installed_location(here)
+    if installed:
+        candidates.append(installed)
+    return candidates + [SONAME, LIBRARY_NAME]
 
 
-def load_library(path=None):
+def load_library(path: Optional[Union[str, "os.PathLike[str]"]] = None) -> ctypes.CDLL:
     """The loaded library (one handle per file), with CreateInstance typed.
 
     Raises OSError naming every place that was tried when none holds the library."""
     candidates = library_candidates(path)
-    explicit = path is not None or os.environ.get(ENVIRONMENT_VARIABLE)
+    explicit = path is not None or bool(os.environ.get(ENVIRONMENT_VARIABLE))
     for candidate in candidates:
-        key = os.path.abspath(candidate)
+        by_name = os.sep not in candidate
+        key = candidate if by_name else os.path.abspath(candidate)
         if key in _loaded:
             return _loaded[key]
-        if not explicit and not os.path.exists(candidate):
+        if not explicit and not by_name and not os.path.exists(candidate):
             continue
         try:
             library = ctypes.CDLL(candidate, mode=os.RTLD_NOW | os.RTLD_LOCAL)
         except OSError as error:
+            if by_name and not explicit:
+                continue  # not known to the dynamic loader either
             raise OSError(f"cannot load Korvane64 from {candidate}: {error}") from None
         try:
             create = library.CreateInstance
@@ -49,3 +70,4 @@ def load_library(path=None):
     raise OSError(
         f"{LIBRARY_NAME} not found (looked in {', '.join(candidates)}); "
         f"pass library=PATH or set {ENVIRONMENT_VARIABLE}")
+

@@ -93,7 +93,7 @@ ENTRIES = {
 }
 
 
-def bind_entries(table):
+def bind_entries(table) -> dict:
     """Typed callables for slots 1..24 of a filled table (an array of 25 void pointers)."""
     entries = {}
     for slot, (name, result, arguments) in ENTRIES.items():

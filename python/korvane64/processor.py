@@ -1,20 +1,25 @@
 """The Processor: one Korvane64 processor and its function table."""
 
 import ctypes
-from typing import NamedTuple
+import os
+from typing import NamedTuple, Optional, Sequence, Tuple, Union
 
 import numpy as np
 
 from . import rules
 from ._loading import load_library
-from ._records import SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
+from ._records import ENTRIES, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
+from ._results import BorrowedArray, ReleasedError, borrowed, copied
 
+Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+Bounds = Union[int, Sequence[int]]
+Colour = Tuple[int, int, int]
 
-class ReleasedError(RuntimeError):
-    """Raised when a released Processor is used."""
+__all__ = ["Processor", "QrDetection", "VideoProperties", "ReleasedError", "BorrowedArray"]
 
 
 class VideoProperties(NamedTuple):
+    """Properties of the open video source."""
     width: int
     height: int
     frame_count: int
@@ -22,31 +27,25 @@ class VideoProperties(NamedTuple):
 
 
 class QrDetection(NamedTuple):
+    """The outcome of detect_qr."""
     found: bool            # a non-empty text was decoded
     text: bytes            # the decoded bytes (b"" when not found)
-    corners: np.ndarray    # (n, 2) int32 x, y of the corner points, a copy
+    corners: np.ndarray    # (n, 2) int32 x, y of the corner points, an array of its own
     image: np.ndarray      # the processor's copy of the input, annotated as asked
 
 
-def _view(info, copy):
-    """A numpy array over the image an ImageInfo describes.
+def _entry_name(operation: str) -> str:
+    return "".join(word.capitalize() for word in operation.split("_"))
 
-    Without copy it is a read-only view onto processor memory: valid until the
-    same operation runs again on that processor, or until release."""
-    channels = info.type // 8 + 1
-    dtype = rules.DTYPES[info.type % 8]
-    shape = (info.height, info.width) if channels == 1 else (info.height, info.width, channels)
-    if not info.data or info.width <= 0 or info.height <= 0:
-        return np.zeros((0, 0) if channels == 1 else (0, 0, channels), dtype)
-    if not info.continuous:
-        raise RuntimeError("the library described an image with gaps between rows; it cannot be viewed")
-    size = info.width * info.height * channels * dtype.itemsize
-    memory = (ctypes.c_uint8 * size).from_address(info.data)
-    array = np.ctypeslib.as_array(memory).view(dtype).reshape(shape)
-    if copy:
-        return array.copy()
-    array.flags.writeable = False
-    return array
+
+# Image operation -> its table entry (the same words in the library's spelling),
+# and -> the result buffer it writes (the two thresholds share one).
+_IMAGE_ENTRIES = {operation: _entry_name(operation) for operation in rules.IMAGE_RULES
+                  if operation not in ("detect_qr", "write_image")}
+_IMAGE_ENTRIES.update(detect_qr="DetectQrCode")
+assert set(_IMAGE_ENTRIES.values()) <= {name for name, _, _ in ENTRIES.values()}
+_RESULTS = {operation: operation for operation in _IMAGE_ENTRIES}
+_RESULTS.update(threshold_otsu="threshold", threshold_fixed="threshold", read_frame="read_frame")
 
 
 class Processor:
@@ -56,41 +55,72 @@ class Processor:
             gray = p.to_gray(picture)
 
     Leaving the block calls Release exactly once; any later call raises
-    ReleasedError. Image results are views onto processor memory (see _view);
-    pass copy=True for an array of your own."""
+    ReleasedError.
 
-    def __init__(self, library=None):
+    Image results are arrays of their own (one copy of the processor's result
+    per call), valid for as long as Python holds them. With borrow=True a
+    result is instead a read-only BorrowedArray onto the processor's memory, no
+    copy made: it keeps the processor alive, and stays valid until the same
+    operation runs again on this processor (threshold_otsu and threshold_fixed
+    count as one; read_frame until the next read_frame) or until release; the
+    processor's memory is freed only when the last borrowed array is gone.
+    """
+
+    def __init__(self, library: Optional[Path] = None):
+        """Loads the library (see load_library) and creates a processor."""
+        self._processor = None
         self._library = load_library(library)
         table = (ctypes.c_void_p * SLOT_COUNT)()
         if self._library.CreateInstance(table, SLOT_COUNT) != SLOT_COUNT:
             raise RuntimeError("CreateInstance could not create a processor")
-        self._processor = ctypes.c_void_p(table[0])
         self._entries = bind_entries(table)
+        self._generations = {result: 0 for result in _RESULTS.values()}
+        self._last_run = {}
+        self._borrowed = 0          # live leases (borrowed results)
+        self._pending_release = None
+        self._writer = None         # (width, height, is_color) of the open writer
+        self._frame = None          # (width, height, channels) of the frame read last
+        self._processor = ctypes.c_void_p(table[0])
 
     # Lifetime
 
-    def __enter__(self):
+    def __enter__(self) -> "Processor":
         self._live()
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, *exc) -> bool:
         self.release()
         return False
 
-    def release(self):
-        """Releases the processor (at most once); every view it handed out dies with it."""
+    def release(self) -> None:
+        """Releases the processor (at most once). Later calls raise ReleasedError,
+        so do borrowed results; their memory is freed when the last of them is gone."""
         if self._processor is not None:
             processor, self._processor = self._processor, None
-            self._entries["Release"](processor)
+            if self._borrowed:
+                self._pending_release = processor
+            else:
+                self._entries["Release"](processor)
 
     close = release
 
     def __del__(self):
         if getattr(self, "_processor", None) is not None:
+            self._borrowed = 0
             self.release()
+        if getattr(self, "_pending_release", None) is not None:
+            processor, self._pending_release = self._pending_release, None
+            self._entries["Release"](processor)
+
+    def _lease_ended(self) -> None:
+        self._borrowed -= 1
+        if self._borrowed <= 0 and self._pending_release is not None:
+            processor, self._pending_release = self._pending_release, None
+            self._entries["Release"](processor)
 
     @property
-    def released(self):
+    def released(self) -> bool:
+        """True once release has run."""
         return self._processor is None
 
     def _live(self):
@@ -102,111 +132,153 @@ class Processor:
         processor = self._live()
         return self._entries[entry](processor, *arguments)
 
-    def _image_operation(self, operation, entry, image, copy, *extra):
+    def _rerun(self, operation: str) -> str:
+        """Ends the leases of operation's earlier results; returns its result name."""
+        result = _RESULTS[operation]
+        self._generations[result] += 1
+        self._last_run[result] = operation
+        return result
+
+    def _result(self, info: ImageInfo, result: str, borrow: bool) -> np.ndarray:
+        return borrowed(info, self, result) if borrow else copied(info)
+
+    def _image_operation(self, operation, image, borrow, *extra):
         self._live()
         info, kept = rules.image_info(operation, image)
-        self._call(entry, ctypes.byref(info), *extra)
+        result = self._rerun(operation)
+        self._call(_IMAGE_ENTRIES[operation], ctypes.byref(info), *extra)
         del kept  # the input pixels were needed only during the call
-        return _view(info, copy)
+        return self._result(info, result, borrow)
 
     # Video input
 
-    def open_video(self, name, attempts=1):
+    def open_video(self, name: Path, attempts: int = 1) -> bool:
         """Opens a video file (or any name OpenCV accepts); True when open."""
         name = rules.path("open_video", "name", name)
         attempts = rules.int32("open_video", "attempts", attempts)
         return bool(self._call("OpenVideo", name, attempts))
 
-    def open_camera(self, index, attempts=1):
+    def open_camera(self, index: int, attempts: int = 1) -> bool:
+        """Opens camera number index; True when open."""
         index = rules.int32("open_camera", "index", index)
         attempts = rules.int32("open_camera", "attempts", attempts)
         return bool(self._call("OpenCamera", index, attempts))
 
-    def close_capture(self):
+    def close_capture(self) -> None:
+        """Closes the video source; the frame read last stays available to write_frame."""
         self._call("CloseCapture")
 
-    def video_info(self):
+    def video_info(self) -> VideoProperties:
         """Width, height, frame count and fps of the open source."""
         info = VideoInfo()
         self._call("GetVideoInfo", ctypes.byref(info))
         return VideoProperties(info.width, info.height, info.frameCount, info.fps)
 
-    def read_frame(self, copy=False):
-        """The next frame (a view valid until the next read_frame), or None at the end."""
+    def read_frame(self, borrow: bool = False) -> Optional[np.ndarray]:
+        """The next frame, or None at the end (and then write_frame has no frame)."""
+        self._live()
         info = ImageInfo()
+        result = self._rerun("read_frame")
+        self._frame = None  # a read that fails empties the processor's frame
         if not self._call("ReadFrame", ctypes.byref(info)):
             return None
-        return _view(info, copy)
+        self._frame = (info.width, info.height, info.type // 8 + 1)
+        return self._result(info, result, borrow)
 
-    def set_position_msec(self, msec):
+    def set_position_msec(self, msec: float) -> bool:
+        """Moves the source to a time in milliseconds; True when the source did."""
         return bool(self._call("SetPositionMsec", rules.real("set_position_msec", "msec", msec)))
 
-    def set_position_frame(self, index):
+    def set_position_frame(self, index: int) -> bool:
+        """Moves the source to frame index; True when the source did."""
         return bool(self._call("SetPositionFrame", rules.int32("set_position_frame", "index", index)))
 
-    def set_fps(self, fps):
+    def set_fps(self, fps: float) -> bool:
+        """Asks the source for a frame rate; True when it took it."""
         return bool(self._call("SetFps", rules.real("set_fps", "fps", fps)))
 
     # Video output
 
-    def open_writer(self, path, fourcc, fps, width, height, is_color=True):
-        """Opens a video file for writing; fourcc as a string such as "MJPG". True when open."""
+    def open_writer(self, path: Path, fourcc: Union[str, int], fps: float, width: int, height: int,
+                    is_color: bool = True) -> bool:
+        """Opens a video file for writing; fourcc as a string such as "MJPG". True when open.
+
+        The writer then takes frames of exactly width x height: (height, width, 3)
+        blue-green-red ones when is_color, else one-channel ones; write_image and
+        write_frame refuse any other with ValueError instead of letting OpenCV drop
+        it or end the process."""
         operation = "open_writer"
         path = rules.path(operation, "path", path)
         code = rules.fourcc(operation, fourcc)
         fps = rules.real(operation, "fps", fps, positive=True)
         width, height = rules.frame_size(operation, width, height)
-        return bool(self._call("OpenWriter", path, code, fps, width, height, bool(is_color)))
+        self._live()
+        self._writer = None  # opening closes the writer that was open
+        opened = bool(self._call("OpenWriter", path, code, fps, width, height, bool(is_color)))
+        if opened:
+            self._writer = (width, height, bool(is_color))
+        return opened
 
-    def close_writer(self):
+    def close_writer(self) -> None:
+        """Completes and closes the file being written."""
         self._call("CloseWriter")
+        self._writer = None
 
-    def write_frame(self):
+    def write_frame(self) -> None:
         """Appends the frame read last."""
+        self._live()
+        rules.writer_frame("write_frame", self._writer, self._frame)
         self._call("WriteFrame")
 
-    def write_image(self, image):
+    def write_image(self, image: np.ndarray) -> None:
         """Appends an image of your own; it is read in place and not changed."""
         self._live()
         info, kept = rules.image_info("write_image", image)
+        rules.writer_frame("write_image", self._writer, (info.width, info.height, info.channels))
         self._call("WriteImage", ctypes.byref(info))
         del kept
 
-    # Image operations: each returns its result (a view unless copy=True)
+    # Image operations: each returns its result, an array of its own unless borrow=True
 
-    def flip_vertical(self, image, copy=False):
-        return self._image_operation("flip_vertical", "FlipVertical", image, copy)
+    def flip_vertical(self, image: np.ndarray, borrow: bool = False) -> np.ndarray:
+        """The image upside down."""
+        return self._image_operation("flip_vertical", image, borrow)
 
-    def flip_horizontal(self, image, copy=False):
-        return self._image_operation("flip_horizontal", "FlipHorizontal", image, copy)
+    def flip_horizontal(self, image: np.ndarray, borrow: bool = False) -> np.ndarray:
+        """The image mirrored left to right."""
+        return self._image_operation("flip_horizontal", image, borrow)
 
-    def invert(self, image, copy=False):
-        return self._image_operation("invert", "Invert", image, copy)
+    def invert(self, image: np.ndarray, borrow: bool = False) -> np.ndarray:
+        """Every bit of every element flipped (255 - v for uint8)."""
+        return self._image_operation("invert", image, borrow)
 
-    def dilate(self, image, copy=False):
-        return self._image_operation("dilate", "Dilate", image, copy)
+    def dilate(self, image: np.ndarray, borrow: bool = False) -> np.ndarray:
+        """Maximum over each 3x3 neighbourhood."""
+        return self._image_operation("dilate", image, borrow)
 
-    def erode(self, image, copy=False):
-        return self._image_operation("erode", "Erode", image, copy)
+    def erode(self, image: np.ndarray, borrow: bool = False) -> np.ndarray:
+        """Minimum over each 3x3 neighbourhood."""
+        return self._image_operation("erode", image, borrow)
 
-    def to_gray(self, image, copy=False):
+    def to_gray(self, image: np.ndarray, borrow: bool = False) -> np.ndarray:
         """Blue-green-red(-alpha) to one gray channel."""
-        return self._image_operation("to_gray", "ToGray", image, copy)
+        return self._image_operation("to_gray", image, borrow)
 
-    def threshold_otsu(self, image, copy=False):
-        """Shares its result with threshold_fixed: either one overwrites the other's view."""
-        return self._image_operation("threshold_otsu", "ThresholdOtsu", image, copy)
+    def threshold_otsu(self, image: np.ndarray, borrow: bool = False) -> np.ndarray:
+        """255 above the level Otsu's method picks, else 0. Shares its result
+        buffer with threshold_fixed: either one ends the other's borrowed view."""
+        return self._image_operation("threshold_otsu", image, borrow)
 
-    def threshold_fixed(self, image, level, copy=False):
+    def threshold_fixed(self, image: np.ndarray, level: int, borrow: bool = False) -> np.ndarray:
         """255 where a value is above level, else 0."""
         level = rules.int32("threshold_fixed", "level", level)
-        return self._image_operation("threshold_fixed", "ThresholdFixed", image, copy, level)
+        return self._image_operation("threshold_fixed", image, borrow, level)
 
-    def label_components(self, image, copy=False):
+    def label_components(self, image: np.ndarray, borrow: bool = False) -> np.ndarray:
         """Colour map of the connected regions of a one-channel 8-bit image."""
-        return self._image_operation("label_components", "LabelComponents", image, copy)
+        return self._image_operation("label_components", image, borrow)
 
-    def mask_in_range(self, image, lower, upper, copy=False):
+    def mask_in_range(self, image: np.ndarray, lower: Bounds, upper: Bounds, borrow: bool = False) -> np.ndarray:
         """255 where every channel lies within [lower, upper]: one value each for
         one channel, (r, g, b) for three or four channels."""
         operation = "mask_in_range"
@@ -215,15 +287,17 @@ class Processor:
         low, high = rules.bounds(operation, info.channels, lower, upper)
         low = (ctypes.c_uint8 * len(low)).from_buffer_copy(low)
         high = (ctypes.c_uint8 * len(high)).from_buffer_copy(high)
-        self._call("MaskInRange", ctypes.byref(info), low, high)
+        result = self._rerun(operation)
+        self._call(_IMAGE_ENTRIES[operation], ctypes.byref(info), low, high)
         del kept
-        return _view(info, copy)
+        return self._result(info, result, borrow)
 
-    def detect_qr(self, image, draw_outline=False, outline_thickness=2, outline_color=(0, 255, 0),
-                  draw_text=False, text_scale=1.0, text_color=(255, 0, 0), copy=False):
+    def detect_qr(self, image: np.ndarray, draw_outline: bool = False, outline_thickness: int = 2,
+                  outline_color: Colour = (0, 255, 0), draw_text: bool = False, text_scale: float = 1.0,
+                  text_color: Colour = (255, 0, 0), borrow: bool = False) -> QrDetection:
         """Finds and decodes one QR code. Colours are (r, g, b). The image of the
         result is the processor's copy of the input, annotated when a code was
-        decoded and drawing was asked for; it stays valid until the next detect_qr."""
+        decoded and drawing was asked for (borrowed: valid until the next detect_qr)."""
         operation = "detect_qr"
         self._live()
         result = QrCodeResult()
@@ -234,9 +308,10 @@ class Processor:
         result.outlineColor[:] = rules.colour(operation, "outline_color", outline_color)
         result.textColor[:] = rules.colour(operation, "text_color", text_color)
         info, kept = rules.image_info(operation, image)
-        found = bool(self._call("DetectQrCode", ctypes.byref(info), ctypes.byref(result)))
+        name = self._rerun(operation)
+        found = bool(self._call(_IMAGE_ENTRIES[operation], ctypes.byref(info), ctypes.byref(result)))
         del kept
-        annotated = _view(info, copy)
+        annotated = self._result(info, name, borrow)
         if not found:
             return QrDetection(False, b"", np.zeros((0, 2), np.int32), annotated)
         text = ctypes.string_at(result.text, result.textLength) if result.textLength > 0 else b""

@@ -8,7 +8,7 @@ processor only calls it.
 """
 
 import math
-from typing import NamedTuple, Optional, FrozenSet
+from typing import Any, FrozenSet, List, NamedTuple, NoReturn, Optional, Tuple
 
 import numpy as np
 
@@ -56,7 +56,9 @@ IMAGE_RULES = {
     "mask_in_range": ImageRule(_NOT_HALF, frozenset({1, 3, 4}),
                                four_channel_dtypes=_COLOUR_CONVERSION),
     "detect_qr": ImageRule(_U8, frozenset({1, 3, 4})),             # cv::QRCodeDetector and the fallbacks
-    "write_image": ImageRule(_U8, frozenset({1, 3, 4})),           # cv::VideoWriter takes 8-bit frames
+    # cv::VideoWriter takes 8-bit frames; the FFmpeg writer drops four-channel
+    # ones, so it is one channel (gray writer) or three (colour writer), see writer_frame.
+    "write_image": ImageRule(_U8, frozenset({1, 3})),
 }
 
 
@@ -65,17 +67,24 @@ def _either(items):
     return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " or " + items[-1]
 
 
-def _fail(operation, problem):
+def fail(operation: str, problem: str) -> NoReturn:
+    """Raises the ValueError of a refused call: "operation: problem"."""
     raise ValueError(f"{operation}: {problem}")
 
 
-def image_info(operation, image):
+_fail = fail
+
+
+def image_info(operation: str, image: np.ndarray) -> Tuple[ImageInfo, np.ndarray]:
     """(ImageInfo over the array's own pixels, the array to keep alive).
 
     A non-contiguous array is first made C-contiguous (that one copy is the
     only one); a contiguous one is used in place."""
     if not isinstance(image, np.ndarray):
         _fail(operation, f"expects a numpy array, not {type(image).__name__}")
+    check = getattr(image, "check", None)  # a borrowed result must still be valid
+    if check is not None:
+        check()
     if image.ndim not in (2, 3):
         _fail(operation, f"expects a 2-d (rows, columns) or 3-d (rows, columns, channels) array, "
                          f"not {image.ndim}-d")
@@ -88,7 +97,9 @@ def image_info(operation, image):
         _fail(operation, f"the image is empty (shape {image.shape})")
     if channels > MAX_CHANNELS:
         _fail(operation, f"{channels} channels; at most {MAX_CHANNELS}")
-    if height > INT32_MAX or width > INT32_MAX or image.nbytes // height > INT32_MAX:
+    if image.size > INT32_MAX:
+        _fail(operation, f"the image has {image.size} elements; at most {INT32_MAX} (shape {image.shape})")
+    if image.nbytes // height > INT32_MAX:
         _fail(operation, f"the image is too large (shape {image.shape})")
 
     rule = IMAGE_RULES.get(operation)
@@ -114,7 +125,27 @@ def image_info(operation, image):
     return info, image
 
 
-def int32(operation, name, value):
+def writer_frame(operation: str, writer: Optional[Tuple[int, int, bool]],
+                 frame: Optional[Tuple[int, int, int]]) -> None:
+    """Refuses a frame that the open writer would drop (the FFmpeg writer) or
+    raise on (OpenCV's own MJPEG writer). writer is (width, height, is_color)
+    as it was opened, or None when no writer is open; frame is (width, height,
+    channels), or None when there is none."""
+    if writer is None:
+        _fail(operation, "no writer is open (open_writer first, and check that it returned True)")
+    if frame is None:
+        _fail(operation, "no frame has been read (read_frame first, and check that it returned a frame)")
+    width, height, channels = frame
+    expected_width, expected_height, is_color = writer
+    expected_channels = 3 if is_color else 1
+    if (width, height, channels) != (expected_width, expected_height, expected_channels):
+        mode = "colour" if is_color else "gray"
+        shape = f"({expected_height}, {expected_width}, 3)" if is_color else f"({expected_height}, {expected_width})"
+        _fail(operation, f"the writer was opened for {expected_width}x{expected_height} {mode} frames, shape {shape}; "
+                         f"this frame is {width}x{height} with {channels} channel{'s' if channels != 1 else ''}")
+
+
+def int32(operation: str, name: str, value: Any) -> int:
     """value as an int that fits int32."""
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, np.integer)):
         _fail(operation, f"{name} must be a whole number, not {value!r}")
@@ -123,7 +154,7 @@ def int32(operation, name, value):
     return int(value)
 
 
-def real(operation, name, value, positive=False):
+def real(operation: str, name: str, value: Any, positive: bool = False) -> float:
     """value as a float; positive also demands a finite number above zero."""
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer, np.floating)):
         _fail(operation, f"{name} must be a number, not {value!r}")
@@ -133,7 +164,7 @@ def real(operation, name, value, positive=False):
     return value
 
 
-def path(operation, name, value):
+def path(operation: str, name: str, value: Any) -> bytes:
     """A file name as bytes with no NUL, the library's zero-terminated string."""
     if isinstance(value, str):
         value = value.encode()
@@ -147,7 +178,7 @@ def path(operation, name, value):
     return value
 
 
-def fourcc(operation, code):
+def fourcc(operation: str, code: Any) -> int:
     """A four-character codec code ("MJPG") packed as OpenCV packs it."""
     if isinstance(code, (int, np.integer)) and not isinstance(code, bool):
         return int32(operation, "fourcc", code)
@@ -159,7 +190,8 @@ def fourcc(operation, code):
     return packed - (1 << 32) if packed > INT32_MAX else packed
 
 
-def frame_size(operation, width, height):
+def frame_size(operation: str, width: Any, height: Any) -> Tuple[int, int]:
+    """(width, height) as positive int32 values."""
     width = int32(operation, "width", width)
     height = int32(operation, "height", height)
     if width <= 0 or height <= 0:
@@ -167,7 +199,7 @@ def frame_size(operation, width, height):
     return width, height
 
 
-def bounds(operation, channels, lower, upper):
+def bounds(operation: str, channels: int, lower: Any, upper: Any) -> List[bytes]:
     """The mask bounds as byte arrays: one value each for a one-channel image,
     three (red, green, blue) for three or four channels; every value 0 to 255."""
     needed = 1 if channels == 1 else 3
@@ -187,7 +219,7 @@ def bounds(operation, channels, lower, upper):
     return converted
 
 
-def colour(operation, name, value):
+def colour(operation: str, name: str, value: Any) -> bytes:
     """An (r, g, b) tuple of whole numbers 0 to 255, as three bytes."""
     try:
         values = list(value)
@@ -199,7 +231,8 @@ def colour(operation, name, value):
     return bytes(int(v) for v in values)
 
 
-def outline_thickness(operation, value):
+def outline_thickness(operation: str, value: Any) -> int:
+    """An outline thickness cv::polylines accepts."""
     value = int32(operation, "outline_thickness", value)
     if not 0 <= value <= MAX_THICKNESS:
         _fail(operation, f"outline_thickness must be from 0 to {MAX_THICKNESS}, not {value}")

@@ -1,6 +1,7 @@
 """Loading the library and the lifetime of a Processor."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -12,6 +13,7 @@ import numpy as np
 import korvane64
 from korvane64 import Processor, ReleasedError
 from korvane64 import rules
+from korvane64._records import ENTRIES, SLOT_COUNT
 
 PACKAGE_DIR = os.path.dirname(os.path.abspath(korvane64.__file__))
 LIBRARY = os.environ["KORVANE64_LIBRARY"]
@@ -51,6 +53,22 @@ class LoadingTest(unittest.TestCase):
         self.assertIn("KORVANE64_LIBRARY", done.stdout, done.stderr)
         with self.assertRaisesRegex(OSError, "cannot load"):
             Processor(library=os.path.join(tempfile.gettempdir(), "no-such-korvane.so"))
+
+
+class TableTest(unittest.TestCase):
+    def test_slots_match_the_header(self):
+        with open(os.environ["KORVANE64_HEADER"]) as header:
+            text = header.read()
+        enum = re.search(r"typedef enum KorvaneSlot \{(.*?)\} KorvaneSlot;", text, re.S).group(1)
+        slots = {name: int(value) for name, value in re.findall(r"KORVANE_SLOT_(\w+) = (\d+)", enum)}
+        self.assertEqual(slots.pop("COUNT"), SLOT_COUNT)
+        self.assertEqual(slots.pop("PROCESSOR"), 0)
+        by_header = {value: "".join(word.capitalize() for word in name.split("_")) for name, value in slots.items()}
+        self.assertEqual(by_header, {slot: name for slot, (name, _, _) in ENTRIES.items()})
+        # The typed table of the header lists the same entries in the same order.
+        table = re.search(r"typedef struct KorvaneTable \{(.*?)\} KorvaneTable;", text, re.S).group(1)
+        members = re.findall(r"Korvane\w+Fn (\w+);", table)
+        self.assertEqual(members, [ENTRIES[slot][0] for slot in sorted(ENTRIES)])
 
 
 class LifetimeTest(unittest.TestCase):
@@ -114,16 +132,19 @@ class ZeroCopyTest(unittest.TestCase):
         self.assertTrue(kept.flags.c_contiguous)
         self.assertEqual((info.width, info.height, info.type), (4, 6, 16))
 
-    def test_results_are_views_until_the_operation_runs_again(self):
+    def test_borrowed_results_are_views_until_the_operation_runs_again(self):
         with Processor() as p:
-            first = p.invert(np.full((3, 3), 10, np.uint8))
-            kept = p.invert(np.full((3, 3), 10, np.uint8), copy=True)
+            kept = p.invert(np.full((3, 3), 10, np.uint8))
+            first = p.invert(np.full((3, 3), 10, np.uint8), borrow=True)
             self.assertFalse(first.flags.writeable)
             self.assertTrue(kept.flags.writeable)
-            second = p.invert(np.full((3, 3), 100, np.uint8))
+            memory = np.asarray(first)  # the processor's memory, no longer checked
+            second = p.invert(np.full((3, 3), 100, np.uint8), borrow=True)
             # Same size and type: the processor reused its buffer, so the first view shows the second result.
-            self.assertEqual(first.ctypes.data, second.ctypes.data)
-            self.assertTrue((first == 155).all())
+            self.assertEqual(memory.ctypes.data, second.ctypes.data)
+            self.assertTrue((memory == 155).all())
+            self.assertFalse(first.valid)
+            self.assertTrue(second.valid)
             self.assertTrue((kept == 245).all())
 
     def test_input_pixels_are_not_written(self):

@@ -68,7 +68,8 @@ class OperationsAgainstOpenCvTest(unittest.TestCase):
     def test_chaining_results_through_the_processor(self):
         picture = random_image((30, 40, 3), np.uint8, seed=5)
         with Processor() as p:
-            result = p.dilate(p.threshold_otsu(p.to_gray(picture)), copy=True)  # outlives the processor
+            # Borrowed results go straight into the next operation; the last one outlives the processor.
+            result = p.dilate(p.threshold_otsu(p.to_gray(picture, borrow=True), borrow=True))
         gray = cv2.cvtColor(picture, cv2.COLOR_BGR2GRAY)
         expected = cv2.dilate(cv2.threshold(gray, 0, 255, cv2.THRESH_OTSU | cv2.THRESH_BINARY)[1], KERNEL)
         np.testing.assert_array_equal(result, expected)
@@ -77,9 +78,10 @@ class OperationsAgainstOpenCvTest(unittest.TestCase):
         with Processor() as p:
             self.assertEqual(p.to_gray(np.array([[[255, 0, 0]]], np.uint8))[0, 0], 29)
             image = np.array([[10, 200]], np.uint8)
-            otsu = p.threshold_otsu(image)
+            otsu = p.threshold_otsu(image, borrow=True)
             p.threshold_fixed(image, 250)
-            np.testing.assert_array_equal(otsu, [[0, 0]])
+            self.assertFalse(otsu.valid)
+            np.testing.assert_array_equal(np.asarray(otsu), [[0, 0]])
 
 
 def reference_components(image, seed):

@@ -3,6 +3,8 @@ naming the operation, and the process goes on. The image rules are checked
 against python3-opencv: what a rule refuses, OpenCV refuses too."""
 
 import itertools
+import os
+import tempfile
 import unittest
 
 import cv2
@@ -37,8 +39,18 @@ CALLS = {
     "label_components": lambda p, a: p.label_components(a),
     "mask_in_range": lambda p, a: p.mask_in_range(a, *(((1,), (2,)) if a.ndim == 2 else ((1, 2, 3), (4, 5, 6)))),
     "detect_qr": lambda p, a: p.detect_qr(a, draw_outline=True, draw_text=True),
-    "write_image": lambda p, a: p.write_image(a),
+    "write_image": lambda p, a: write_to_matching_writer(p, a),
 }
+
+
+def write_to_matching_writer(p, image):
+    """Opens a writer of the image's own size and colour mode, then writes the image."""
+    with tempfile.TemporaryDirectory(prefix="korvane-rules-") as folder:
+        p.open_writer(os.path.join(folder, "w.avi"), "MJPG", 25, image.shape[1], image.shape[0], image.ndim == 3)
+        try:
+            p.write_image(image)
+        finally:
+            p.close_writer()
 
 
 def opencv_accepts(call, image):

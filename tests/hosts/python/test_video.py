@@ -36,7 +36,7 @@ class VideoTest(ProcessorTestCase):
         self.assertTrue(p.open_video(clip))
         self.assertEqual(p.video_info(), korvane64.VideoProperties(WIDTH, HEIGHT, FRAMES, FPS))
         indices = []
-        while (frame := p.read_frame()) is not None:
+        while (frame := p.read_frame(borrow=True)) is not None:
             self.assertEqual(frame.shape, (HEIGHT, WIDTH, 3))
             indices.append(index_of(frame))
             gray = p.to_gray(frame)  # a frame view goes straight into an operation
@@ -54,7 +54,7 @@ class VideoTest(ProcessorTestCase):
         self.assertTrue(p.set_position_frame(7))
         self.assertEqual(index_of(p.read_frame()), 7)
         self.assertTrue(p.set_position_msec(12 * 1000.0 / FPS))
-        self.assertEqual(index_of(p.read_frame(copy=True)), 12)
+        self.assertEqual(index_of(p.read_frame()), 12)
 
     def test_missing_file_does_not_open(self):
         self.assertFalse(self.processor.open_video(self.path("missing.avi"), attempts=2))
