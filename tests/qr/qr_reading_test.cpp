@@ -146,15 +146,7 @@ cv::Mat CopyCheckFrame(const std::string& kind, int type) {
     const Rendering print{"print", 6, 0, 0, 0, 0, 0, 255, kind == "lightOnDark"};
     bgr = Render(EncodeWithOpenCv("copy check"), print, 5);
   }
-  cv::Mat frame;
-  if (type == CV_8UC1) {
-    cv::cvtColor(bgr, frame, cv::COLOR_BGR2GRAY);
-  } else if (type == CV_8UC4) {
-    cv::cvtColor(bgr, frame, cv::COLOR_BGR2BGRA);
-  } else {
-    frame = bgr;
-  }
-  return frame;
+  return AsType(bgr, type);
 }
 
 class DescribedCopy : public ::testing::TestWithParam<std::tuple<const char*, int>> {};

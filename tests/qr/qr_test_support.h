@@ -11,11 +11,8 @@
 
 namespace korvane_test {
 
-// A clean code from OpenCV's encoder, 6 px per module, upright near the centre
-// of a 640x480 frame of `type` (CV_8UC1, CV_8UC3 or CV_8UC4).
-inline cv::Mat FrameWithCode(const std::string& text, int type = CV_8UC3) {
-  const Rendering upright{"upright", 6, 0, 0, 0, 0, 0, 255, false};
-  cv::Mat bgr = Render(EncodeWithOpenCv(text), upright, 11);
+// A three-channel frame as CV_8UC1, CV_8UC3 or CV_8UC4.
+inline cv::Mat AsType(const cv::Mat& bgr, int type) {
   cv::Mat frame;
   if (type == CV_8UC1) {
     cv::cvtColor(bgr, frame, cv::COLOR_BGR2GRAY);
@@ -25,6 +22,13 @@ inline cv::Mat FrameWithCode(const std::string& text, int type = CV_8UC3) {
     frame = bgr;
   }
   return frame;
+}
+
+// A clean code from OpenCV's encoder, 6 px per module, upright near the centre
+// of a 640x480 frame of `type` (CV_8UC1, CV_8UC3 or CV_8UC4).
+inline cv::Mat FrameWithCode(const std::string& text, int type = CV_8UC3) {
+  const Rendering upright{"upright", 6, 0, 0, 0, 0, 0, 255, false};
+  return AsType(Render(EncodeWithOpenCv(text), upright, 11), type);
 }
 
 // A record whose every byte, padding included, holds `fill`.
