@@ -40,8 +40,10 @@ const std::map<std::string, cv::Mat>& Frames() {
     // road, a parking meter's foot), below its code.
     const cv::Mat photo = cv::imread(korvane_test::PhotoFolder() + "/boofcv/nominal/image024.jpg");
     if (photo.cols == 3024 && photo.rows == 4032) {
-      cv::resize(photo(cv::Rect(0, 2331, 3024, 1701)), made["photo720"], cv::Size(1280, 720), 0, 0, cv::INTER_AREA);
-      cv::resize(photo(cv::Rect(0, 2331, 2268, 1701)), made["photo480"], cv::Size(640, 480), 0, 0, cv::INTER_AREA);
+      cv::resize(photo(cv::Rect(0, 2331, 3024, 1701)), made["photo720"], cv::Size(1280, 720), 0, 0,
+                 cv::INTER_AREA);
+      cv::resize(photo(cv::Rect(0, 2331, 2268, 1701)), made["photo480"], cv::Size(640, 480), 0, 0,
+                 cv::INTER_AREA);
     }
     for (const auto& c : korvane_test::BuildCorpus()) {
       if (c.name == "cvUrl/rotated30") made["code480"] = c.image;
@@ -94,7 +96,8 @@ Reader Named(const std::string& name) {
 void OnFrame(benchmark::State& state, const std::string& reader, const std::string& frame) {
   const Reader read = Named(reader);
   if (!read) return state.SkipWithError("reader not in this build");
-  if (Frames().count(frame) == 0) return state.SkipWithError("frame needs the photos (set KORVANE_QR_PHOTOS)");
+  if (Frames().count(frame) == 0)
+    return state.SkipWithError("frame needs the photos (set KORVANE_QR_PHOTOS)");
   const cv::Mat& image = Frames().at(frame);
   for (auto _ : state) benchmark::DoNotOptimize(read(image));
 }
@@ -130,7 +133,8 @@ void OnPhotos(benchmark::State& state, const std::string& reader, bool onlyTwelv
       const double cpuStart = ProcessCpuMs();
       read_exactly += read(photo->image) == photo->text ? 1 : 0;
       cpu.push_back(ProcessCpuMs() - cpuStart);
-      wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      wall.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
   }
   state.counters["photos"] = static_cast<double>(photos.size());
@@ -143,7 +147,8 @@ void OnPhotos(benchmark::State& state, const std::string& reader, bool onlyTwelv
 
 void Register() {
   const std::vector<std::string> readers = {"DetectQrCode", "OpenCvDetect", "zxing", "zbar", "wechat"};
-  for (const std::string frame : {"photo480", "photo720", "plain480", "cluttered480", "plain720", "cluttered720", "code480"}) {
+  for (const std::string frame :
+       {"photo480", "photo720", "plain480", "cluttered480", "plain720", "cluttered720", "code480"}) {
     for (const auto& reader : readers) {
       auto* b = benchmark::RegisterBenchmark((reader + "/" + frame).c_str(), OnFrame, reader, frame);
       b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
