@@ -125,20 +125,20 @@ void OnPhotos(benchmark::State& state, const std::string& reader, bool onlyTwelv
   }
   if (photos.empty()) return state.SkipWithError("no photos (set KORVANE_QR_PHOTOS)");
   std::vector<double> wall, cpu;
-  int read_exactly = 0;
+  int readExactly = 0;
   for (auto _ : state) {
-    read_exactly = 0;
+    readExactly = 0;
     for (const Photo* photo : photos) {
       const auto start = std::chrono::steady_clock::now();
       const double cpuStart = ProcessCpuMs();
-      read_exactly += read(photo->image) == photo->text ? 1 : 0;
+      readExactly += read(photo->image) == photo->text ? 1 : 0;
       cpu.push_back(ProcessCpuMs() - cpuStart);
       wall.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
   }
   state.counters["photos"] = static_cast<double>(photos.size());
-  state.counters["read"] = read_exactly;
+  state.counters["read"] = readExactly;
   state.counters["wall_p50_ms"] = Percentile(wall, 0.5);
   state.counters["wall_p90_ms"] = Percentile(wall, 0.9);
   state.counters["cpu_p50_ms"] = Percentile(cpu, 0.5);

@@ -1,13 +1,15 @@
 // How DetectQrCode's readers work together, chosen by measurement on real photos
 // and on frames without codes:
 // 1. OpenCV's detector, zxing-cpp and ZBar are independent and run side by side
-//    on OpenCV's thread pool, on one gray copy of the image. The detector makes
-//    the input checks and, where OpenCV can decode, settles most calls; zxing
-//    and ZBar each read codes that the others miss.
+//    on OpenCV's thread pool, on one gray copy of the image. The detector locates
+//    codes and, where OpenCV can decode, settles most calls; zxing and ZBar each
+//    read codes that the others miss. An image that they cannot take goes to
+//    OpenCV's detector alone, which raises OpenCV's own exception for it.
 // 2. Where none of them decoded, the WeChat decoder runs around each code that
 //    the detector or zxing located: it reads blurred, glared and damaged codes
 //    the others miss, but on a whole frame without a code it is far too slow for
 //    video.
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <opencv2/core/utility.hpp>
