@@ -88,7 +88,7 @@ Reader Single(const char* name) {
 }
 
 Reader Named(const std::string& name) {
-  if (name == "DetectQrCode") return Chain();
+  if (name == "DetectQrCode" || name == "DetectQrCode1Thread") return Chain();
   if (name == "OpenCvDetect") return OpenCvDetect();
   return Single(name.c_str());
 }
@@ -99,7 +99,12 @@ void OnFrame(benchmark::State& state, const std::string& reader, const std::stri
   if (Frames().count(frame) == 0)
     return state.SkipWithError("frame needs the photos (set KORVANE_QR_PHOTOS)");
   const cv::Mat& image = Frames().at(frame);
+  // The library shares this process's OpenCV: one thread puts every reader on
+  // the caller's thread, as a host that runs one processor per core would.
+  const int threads = cv::getNumThreads();
+  if (reader == "DetectQrCode1Thread") cv::setNumThreads(1);
   for (auto _ : state) benchmark::DoNotOptimize(read(image));
+  cv::setNumThreads(threads);
 }
 
 double ProcessCpuMs() {
@@ -147,6 +152,15 @@ void OnPhotos(benchmark::State& state, const std::string& reader, bool onlyTwelv
 
 void Register() {
   const std::vector<std::string> readers = {"DetectQrCode", "OpenCvDetect", "zxing", "zbar", "wechat"};
+  for (const std::string frame : {"photo480", "photo720"}) {
+    benchmark::RegisterBenchmark(("DetectQrCode1Thread/" + frame).c_str(), OnFrame, "DetectQrCode1Thread",
+                                 frame)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime()
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+  }
   for (const std::string frame :
        {"photo480", "photo720", "plain480", "cluttered480", "plain720", "cluttered720", "code480"}) {
     for (const auto& reader : readers) {
