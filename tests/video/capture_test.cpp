@@ -35,7 +35,8 @@ bool SameBytes(const ImageInfo& a, const ImageInfo& b) { return std::memcmp(&a, 
 // The pixels an ImageInfo points at equal `expected`, compared here rather
 // than inside OpenCV so that AddressSanitizer sees a read of freed pixels.
 bool SamePixels(const ImageInfo& info, const cv::Mat& expected) {
-  if (info.width != expected.cols || info.height != expected.rows || info.type != expected.type()) return false;
+  if (info.width != expected.cols || info.height != expected.rows || info.type != expected.type())
+    return false;
   return std::memcmp(info.data, expected.data, expected.total() * expected.elemSize()) == 0;
 }
 
