@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
@@ -32,7 +33,6 @@ using opencv_calls::Recorder;
 using opencv_calls::Return;
 using opencv_calls::Throw;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
 constexpr int kFrames = 3;
 const cv::Size kSize(64, 48);
@@ -44,7 +44,8 @@ std::vector<double> Numbers(const std::vector<Call>& calls) {
   return numbers;
 }
 
-// Each test has a fresh processor, a recorder, and a short file of kFrames.
+// Each test has a fresh processor and a short file of kFrames; each records
+// the calls it looks at with a Recorder of its own.
 class OpenCvCalls : public ::testing::Test {
  protected:
   void SetUp() override { path_ = MakeVideo(dir_.path(), Codec::Mjpeg, kFrames, kSize); }
@@ -52,26 +53,26 @@ class OpenCvCalls : public ::testing::Test {
   TempDir dir_;
   std::string path_;
   Processor p_;
-  Recorder recorder_;
 };
 
 // Guards every other test here: if the library's calls stopped reaching the
 // interposers, the log would stay empty and the other tests would prove nothing.
 TEST_F(OpenCvCalls, EveryRecordedFunctionSeesTheLibrarysCalls) {
+  Recorder recorder;
   ASSERT_TRUE(p_->OpenVideo(p_.get(), path_.c_str(), 1));
   ImageInfo image{};
   ASSERT_TRUE(p_->ReadFrame(p_.get(), &image));
   VideoInfo video{};
   p_->GetVideoInfo(p_.get(), &video);
   p_->SetFps(p_.get(), 10.0);
-  recorder_.Script(Function::OpenIndex, {Return(0)});
+  recorder.Script(Function::OpenIndex, {Return(0)});
   p_->OpenCamera(p_.get(), 0, 1);
   ASSERT_TRUE(p_->OpenWriter(p_.get(), dir_.File("out.avi").c_str(), FourCc("MJPG"), 10.0, kSize.width,
                              kSize.height, true));
   p_->WriteFrame(p_.get());
   p_->CloseWriter(p_.get());
 
-  std::vector<Function> seen = recorder_.Functions();
+  std::vector<Function> seen = recorder.Functions();
   EXPECT_EQ(
       std::set<Function>(seen.begin(), seen.end()),
       (std::set<Function>{Function::OpenName, Function::OpenIndex, Function::Get, Function::Set,
@@ -132,14 +133,15 @@ TEST_F(OpenCvCalls, OneOpenCallPerAttemptUntilTheSourceIsOpen) {
 }
 
 TEST_F(OpenCvCalls, WaitKeyOfOneMillisecondFollowsEachFrameReadAndNoFailedRead) {
+  Recorder recorder;
   ASSERT_TRUE(p_->OpenVideo(p_.get(), path_.c_str(), 1));
   ImageInfo image{};
   for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(p_->ReadFrame(p_.get(), &image));
   EXPECT_FALSE(p_->ReadFrame(p_.get(), &image));  // end of the file
-  EXPECT_THAT(recorder_.Functions(),
+  EXPECT_THAT(recorder.Functions(),
               ElementsAre(Function::OpenName, Function::Read, Function::WaitKey, Function::Read,
                           Function::WaitKey, Function::Read, Function::WaitKey, Function::Read));
-  EXPECT_THAT(Numbers(recorder_.Calls(Function::WaitKey)), ElementsAre(1, 1, 1));
+  EXPECT_THAT(Numbers(recorder.Calls(Function::WaitKey)), ElementsAre(1, 1, 1));
 }
 
 TEST_F(OpenCvCalls, AFailedReadInTheMiddleSkipsTheWaitAndAKeyCodeIsIgnored) {
@@ -202,12 +204,13 @@ TEST_F(OpenCvCalls, VideoInfoQueriesInOrderAndTruncatesEachValue) {
 }
 
 TEST_F(OpenCvCalls, VideoInfoKeepsTheFieldsStoredBeforeAQueryThatThrows) {
-  recorder_.Script(Function::Get, {Return(640), Return(480), Throw()});
+  Recorder recorder;
+  recorder.Script(Function::Get, {Return(640), Return(480), Throw()});
   VideoInfo info;
   std::memset(&info, kHostFill, sizeof info);
   VideoInfo untouched = info;
   EXPECT_THROW(p_->GetVideoInfo(p_.get(), &info), cv::Exception);
-  EXPECT_EQ(recorder_.Calls().size(), 3u);
+  EXPECT_EQ(recorder.Calls().size(), 3u);
   EXPECT_EQ(info.width, 640);
   EXPECT_EQ(info.height, 480);
   EXPECT_EQ(std::memcmp(&info.frameCount, &untouched.frameCount, sizeof info.frameCount), 0);

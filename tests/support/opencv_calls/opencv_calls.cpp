@@ -27,6 +27,7 @@
 #include <opencv2/highgui.hpp>
 #include <opencv2/videoio.hpp>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace korvane_test::opencv_calls {
@@ -132,6 +133,8 @@ void PrintTo(const Call& call, std::ostream* os) {
 Recorder::Recorder() {
   State& state = GetState();
   std::lock_guard<std::mutex> lock(state.mutex);
+  // A second one would share the log and end the first one's recording.
+  if (state.recording) throw std::logic_error("opencv_calls: a Recorder is already recording");
   state.recording = true;
   state.log.clear();
   state.scripts.clear();

@@ -52,7 +52,8 @@ inline Answer Forward() { return {Answer::Kind::Forward, 0}; }
 inline Answer Return(double value) { return {Answer::Kind::Return, value}; }
 inline Answer Throw() { return {Answer::Kind::Throw, 0}; }
 
-// Records from construction to destruction; one at a time per process.
+// Records from construction to destruction; one at a time per process (a
+// second one throws std::logic_error).
 class Recorder {
  public:
   Recorder();
