@@ -32,6 +32,14 @@ ImageInfo FilledImageInfo() {
 
 bool SameBytes(const ImageInfo& a, const ImageInfo& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The pixels an ImageInfo points at equal `expected`, compared here rather
+// than inside OpenCV so that AddressSanitizer sees a read of freed pixels.
+bool SamePixels(const ImageInfo& info, const cv::Mat& expected) {
+  if (info.width != expected.cols || info.height != expected.rows || info.type != expected.type())
+    return false;
+  return std::memcmp(info.data, expected.data, expected.total() * expected.elemSize()) == 0;
+}
+
 // One source file of the tables below: how it is made, and what it holds.
 struct SourceFile {
   const char* name;
@@ -289,7 +297,7 @@ TEST_F(CaptureState, CloseTwiceIsHarmlessAndTheLastFrameStaysValid) {
   p_->CloseCapture(p_.get());
   p_->CloseCapture(p_.get());
   EXPECT_TRUE(SameBytes(info_, published));
-  EXPECT_TRUE(SameImage(View(published), last));
+  EXPECT_TRUE(SamePixels(published, last));
   EXPECT_EQ(DecodeFrameIndex(View(published)), 2);
 
   EXPECT_FALSE(p_->ReadFrame(p_.get(), &info_));
