@@ -12,7 +12,7 @@ results="$build/results"
 
 "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANE_BUILD_BENCHMARKS=ON \
-  -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_EXAMPLES=OFF >/dev/null
+  -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_EXAMPLES=OFF | { grep "^-- Korvane64" >&2 || true; }
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
 load=$(cut -d ' ' -f 1-3 /proc/loadavg)
