@@ -186,7 +186,7 @@ typedef KorvaneImageOpFn KorvaneFlipHorizontalFn; /**< columns in reverse order 
 typedef KorvaneImageOpFn KorvaneInvertFn;         /**< every bit of every element inverted */
 typedef KorvaneImageOpFn KorvaneDilateFn;         /**< maximum over each 3x3 neighbourhood */
 typedef KorvaneImageOpFn KorvaneErodeFn;          /**< minimum over each 3x3 neighbourhood */
-typedef KorvaneImageOpFn KorvaneToGrayFn;         /**< blue, green, red (and alpha) channels to one gray channel */
+typedef KorvaneImageOpFn KorvaneToGrayFn;         /**< blue, green, red (and alpha) channels to one gray */
 typedef KorvaneImageOpFn KorvaneThresholdOtsuFn;  /**< 255 above the level Otsu's method picks, 0 elsewhere */
 /** Binarises: 255 where a value is greater than level, 0 elsewhere. */
 typedef void(KORVANE_CALL* KorvaneThresholdFixedFn)(KorvaneProcessor* processor, ImageInfo* image, int32_t level);
