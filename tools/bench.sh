@@ -3,7 +3,8 @@
 # program, then prints their figures as readable tables: table vs direct
 # OpenCV per operation with the ratio, thread scaling, and the other programs'
 # counters, as Markdown (bench/RESULTS.md is one such output). Raw JSON per
-# program is kept in build-bench/results/.
+# program is kept in build-bench/results/; the configure summary goes to
+# standard error.
 # Arguments go to every benchmark program (for example --benchmark_filter=Flip).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
