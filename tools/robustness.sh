@@ -11,7 +11,7 @@
 # Usage: tools/robustness.sh [asan] [tsan] [fuzz] [nofallback]   (default: all four)
 # KORVANE_FUZZ_SECONDS sets the fast operations' fuzzing time (default 60; the slow
 # ones get half of it), KORVANE_FUZZ_WORKERS the fuzzing processes per target
-# (default half the cores, at most 4). Each target reports its executions per second.
+# (default: the cores, at most 4). Each target reports its executions per second.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 supp="$root/tools/sanitizers"
@@ -56,18 +56,20 @@ fuzz_target() {  # target, seconds, longest input
   mkdir -p "$work" "$artifacts"
   local start=$SECONDS
   # Fork mode: the workers run in child processes; the parent stops at the
-  # first failure and exits with its status.
+  # first failure (a timeout or running out of memory counts, as without fork
+  # mode) and exits with its status.
   ASAN_OPTIONS="detect_leaks=1:halt_on_error=1" \
   UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1" \
     "$root/build-fuzz/tests/robustness/fuzz/$name" -fork="$fuzz_workers" \
       -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+      -ignore_timeouts=0 -ignore_ooms=0 \
       -artifact_prefix="$artifacts/" "$work" "$root/tests/robustness/fuzz/corpus" >"$log" 2>&1 || status=$?
   local elapsed=$((SECONDS - start))
   # The parent reports "#<executions>: cov: ..." each time a worker finishes.
   local executions
   executions=$(sed -n 's/^#\([0-9]*\): cov: .*/\1/p' "$log" | tail -n 1)
   executions=${executions:-0}
-  printf '%s: %d executions in %d s, %d per second (%d workers)\n' "$name" "$executions" "$elapsed" \
+  printf '%s: %d executions in %d s, %d per second (fuzzing processes: %d)\n' "$name" "$executions" "$elapsed" \
     $((executions / (elapsed > 0 ? elapsed : 1))) "$fuzz_workers"
   if [[ $status -ne 0 ]] || compgen -G "$artifacts/*" >/dev/null; then
     tail -n 60 "$log" >&2
@@ -81,7 +83,7 @@ run_fuzz() {
   # half of it: each of their inputs costs milliseconds however long they run.
   local seconds=${KORVANE_FUZZ_SECONDS:-60}
   local half=$(((seconds + 1) / 2))
-  fuzz_workers=${KORVANE_FUZZ_WORKERS:-$((jobs >= 8 ? 4 : (jobs >= 2 ? jobs / 2 : 1)))}
+  fuzz_workers=${KORVANE_FUZZ_WORKERS:-$((jobs < 4 ? jobs : 4))}
   echo "== libFuzzer: fast image operations ${seconds}s, slow ones ${half}s, $fuzz_workers workers each (build-fuzz)"
   CC=clang CXX=clang++ configure build-fuzz -DKORVANE_BUILD_FUZZERS=ON -DKORVANE_SANITIZE=address,undefined \
     -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_EXAMPLES=OFF
