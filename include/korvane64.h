@@ -152,11 +152,13 @@ typedef struct QrCodeResult {
 } QrCodeResult;
 
 /* Entry function types, processor first. bool is one byte. */
+/** Closes an open writer (completing its file) and source, frees every result; once per processor. */
 typedef void(KORVANE_CALL* KorvaneReleaseFn)(KorvaneProcessor* processor);
 /** Opens a named source (a file) with up to attempts tries; true when open. */
 typedef bool(KORVANE_CALL* KorvaneOpenVideoFn)(KorvaneProcessor* processor, const char* name, int32_t attempts);
 /** Opens camera index with up to attempts tries; true when open. */
 typedef bool(KORVANE_CALL* KorvaneOpenCameraFn)(KorvaneProcessor* processor, int32_t index, int32_t attempts);
+/** Closes the source if it is open; the description of the frame read last stays valid. */
 typedef void(KORVANE_CALL* KorvaneCloseCaptureFn)(KorvaneProcessor* processor);
 /** Fills width, height, frame count and fps of the source. */
 typedef void(KORVANE_CALL* KorvaneGetVideoInfoFn)(KorvaneProcessor* processor, VideoInfo* info);
@@ -165,23 +167,27 @@ typedef bool(KORVANE_CALL* KorvaneReadFrameFn)(KorvaneProcessor* processor, Imag
 /** Opens a video file for writing; fourcc packed as OpenCV packs it. True when open. */
 typedef bool(KORVANE_CALL* KorvaneOpenWriterFn)(KorvaneProcessor* processor, const char* path, int32_t fourcc,
                                                 double fps, int32_t width, int32_t height, bool isColor);
+/** Closes the video file if one is open, completing it. */
 typedef void(KORVANE_CALL* KorvaneCloseWriterFn)(KorvaneProcessor* processor);
 /** Appends the frame ReadFrame read last. */
 typedef void(KORVANE_CALL* KorvaneWriteFrameFn)(KorvaneProcessor* processor);
 /** Appends the host's image; the record and pixels are not changed. */
 typedef void(KORVANE_CALL* KorvaneWriteImageFn)(KorvaneProcessor* processor, const ImageInfo* image);
+/** Moves the source to msec milliseconds; true when the source accepted it. */
 typedef bool(KORVANE_CALL* KorvaneSetPositionMsecFn)(KorvaneProcessor* processor, double msec);
+/** Makes frameIndex (from 0) the next frame to read; true when the source accepted it. */
 typedef bool(KORVANE_CALL* KorvaneSetPositionFrameFn)(KorvaneProcessor* processor, int32_t frameIndex);
+/** Sets the source's frame rate; true when the source accepted it. */
 typedef bool(KORVANE_CALL* KorvaneSetFpsFn)(KorvaneProcessor* processor, double fps);
 /** Image operations: read the described image, rewrite image to describe the result. */
 typedef void(KORVANE_CALL* KorvaneImageOpFn)(KorvaneProcessor* processor, ImageInfo* image);
-typedef KorvaneImageOpFn KorvaneFlipVerticalFn;
-typedef KorvaneImageOpFn KorvaneFlipHorizontalFn;
-typedef KorvaneImageOpFn KorvaneInvertFn;
-typedef KorvaneImageOpFn KorvaneDilateFn;
-typedef KorvaneImageOpFn KorvaneErodeFn;
-typedef KorvaneImageOpFn KorvaneToGrayFn;
-typedef KorvaneImageOpFn KorvaneThresholdOtsuFn;
+typedef KorvaneImageOpFn KorvaneFlipVerticalFn;   /**< rows in reverse order (upside down) */
+typedef KorvaneImageOpFn KorvaneFlipHorizontalFn; /**< columns in reverse order (mirrored) */
+typedef KorvaneImageOpFn KorvaneInvertFn;         /**< every bit of every element inverted */
+typedef KorvaneImageOpFn KorvaneDilateFn;         /**< maximum over each 3x3 neighbourhood */
+typedef KorvaneImageOpFn KorvaneErodeFn;          /**< minimum over each 3x3 neighbourhood */
+typedef KorvaneImageOpFn KorvaneToGrayFn;         /**< blue, green, red (and alpha) channels to one gray */
+typedef KorvaneImageOpFn KorvaneThresholdOtsuFn;  /**< 255 above the level Otsu's method picks, 0 elsewhere */
 /** Binarises: 255 where a value is greater than level, 0 elsewhere. */
 typedef void(KORVANE_CALL* KorvaneThresholdFixedFn)(KorvaneProcessor* processor, ImageInfo* image, int32_t level);
 /** Colour map of the connected regions of an 8-bit single-channel image. */

@@ -129,6 +129,8 @@ endif()
 if(KORVANE_WITH_ZBAR AND TARGET PkgConfig::ZBAR)
   list(APPEND korvane_qr_decoding_readers "ZBar")
 endif()
+# The configure summary of the top level reads the list.
+set(KORVANE_QR_DECODING_READERS "${korvane_qr_decoding_readers}" CACHE INTERNAL "The readers of DetectQrCode that decode")
 if(korvane_qr_decoding_readers)
   set(KORVANE_QR_CAN_DECODE ON CACHE INTERNAL "DetectQrCode has a reader that decodes")
   string(REPLACE ";" ", " korvane_qr_list "${korvane_qr_decoding_readers}")

@@ -3,7 +3,8 @@
 # program, then prints their figures as readable tables: table vs direct
 # OpenCV per operation with the ratio, thread scaling, and the other programs'
 # counters, as Markdown (bench/RESULTS.md is one such output). Raw JSON per
-# program is kept in build-bench/results/.
+# program is kept in build-bench/results/; the configure summary goes to
+# standard error.
 # Arguments go to every benchmark program (for example --benchmark_filter=Flip).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +13,7 @@ results="$build/results"
 
 "$root/tools/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANE_BUILD_BENCHMARKS=ON \
-  -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_EXAMPLES=OFF >/dev/null
+  -DKORVANE_BUILD_TESTS=OFF -DKORVANE_BUILD_EXAMPLES=OFF | { grep "^-- Korvane64" >&2 || true; }
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
 load=$(cut -d ' ' -f 1-3 /proc/loadavg)

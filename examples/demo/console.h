@@ -1,5 +1,7 @@
 // What the demo tells its user: one line per step on standard output, a
 // progress line that rewrites itself on a terminal, errors on standard error.
+// Once standard output is closed (its reader has gone), nothing more is
+// printed there and the work goes on; SIGPIPE must be ignored for that.
 #pragma once
 
 #include <chrono>
@@ -20,8 +22,11 @@ class Console {
   void EndProgress();
 
  private:
+  bool Print(const char* text);  // false, and no more output, once stdout is closed
+
   bool quiet_;
   bool terminal_;
+  bool outputClosed_ = false;
   bool progressShown_ = false;
   std::chrono::steady_clock::time_point lastDrawn_{};
 };

@@ -5,6 +5,7 @@
 
 #include "exit_codes.h"
 #include "images.h"
+#include "quiet_stderr.h"
 #include "run_context.h"
 
 namespace demo {
@@ -18,7 +19,11 @@ std::string StepLine(int index, int count, const std::string& what, const std::s
 }
 
 RunOutcome RunImageFile(RunContext& context, const std::string& path) {
-  const cv::Mat input = cv::imread(path, cv::IMREAD_COLOR);
+  cv::Mat input;
+  {
+    QuietStderr quiet;  // libpng and libjpeg print their own line about a damaged file
+    input = cv::imread(path, cv::IMREAD_COLOR);
+  }
   if (input.empty()) return {kExitUnreadableInput, "cannot read the image " + path};
   const std::string name = std::filesystem::path(path).filename().string();
   context.console.Line("Image " + name + ": " + std::to_string(input.cols) + "x" +

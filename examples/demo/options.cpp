@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -94,8 +95,11 @@ ParsedOptions ParseOptions(int argc, char** argv) {
         return fail("option --frames needs a positive number, not '" + text + "'");
     } else if (name == "--fourcc") {
       if (!takeValue(&options.fourcc)) return parsed;
-      if (options.fourcc.size() != 4)
-        return fail("option --fourcc needs four characters (for example MJPG), not '" + options.fourcc + "'");
+      const bool printable = std::all_of(options.fourcc.begin(), options.fourcc.end(),
+                                         [](char c) { return c >= 0x20 && c <= 0x7e; });
+      if (options.fourcc.size() != 4 || !printable)
+        return fail("option --fourcc needs four printable ASCII characters (for example MJPG), not '" +
+                    options.fourcc + "'");
     } else if (name == "--library") {
       if (!takeValue(&options.library)) return parsed;
       if (options.library.empty()) return fail("option --library needs a file name");
@@ -140,8 +144,10 @@ Operations for --ops (each takes the previous one's result):
 Outputs: one PNG per result, the result video (video input), contact-sheet.png
 (input and results side by side) and, for the showcase, the made inputs.
 
-Exit codes: 0 success, 1 failure while processing, 2 bad arguments,
-            3 input that cannot be read
+Exit codes: 0 success, 1 failure while processing, 2 bad arguments (among
+            them a --fourcc this build cannot record with), 3 input that cannot
+            be read. A standard output closed early (as by | head) ends only the
+            messages: the files are still written, and the code is as above.
 
 Examples:
   )" + program +

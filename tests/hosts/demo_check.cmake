@@ -1,6 +1,6 @@
 # Runs the demo host and checks its exit code, its messages and its files.
-#   cmake -DDEMO=<korvane-demo> -DWORK=<scratch folder> -DMODE=<showcase|unreadable|arguments>
-#         [-DQR_DECODES=0] -P demo_check.cmake
+#   cmake -DDEMO=<korvane-demo> -DWORK=<scratch folder>
+#         -DMODE=<showcase|unreadable|arguments|closed_output> [-DQR_DECODES=0] -P demo_check.cmake
 # QR_DECODES=0: the library cannot decode QR codes, so the showcase must report
 # none, and its QR texts are not checked.
 cmake_minimum_required(VERSION 3.16)
@@ -19,6 +19,19 @@ function(run_demo expected_code)
   endif()
   set(out "${out}" PARENT_SCOPE)
   set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+# Inputs made with ffmpeg's test sources: a picture and a short clip.
+function(make_input file)
+  find_program(ffmpeg ffmpeg)
+  if(NOT ffmpeg)
+    message(FATAL_ERROR "ffmpeg is needed to make the demo's test inputs")
+  endif()
+  execute_process(COMMAND "${ffmpeg}" -nostdin -loglevel error -y -f lavfi ${ARGN} "${WORK}/${file}"
+                  RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "ffmpeg could not make ${file}: ${err}")
+  endif()
 endfunction()
 
 # A user error: exactly one line on standard error, naming the program, and nothing on standard output.
@@ -77,11 +90,52 @@ elseif(MODE STREQUAL "unreadable")
   expect_one_error_line()
   run_demo(3 --output "${WORK}/out" "${WORK}")
   expect_one_error_line()
+  # A PNG cut off halfway, in its pixel data: the demo's line only, not the decoder's own.
+  make_input(picture.png -i testsrc=size=320x240 -frames:v 1)
+  file(SIZE "${WORK}/picture.png" size)
+  math(EXPR half "${size} / 2")
+  execute_process(COMMAND head -c ${half} "${WORK}/picture.png" OUTPUT_FILE "${WORK}/cut-off.png")
+  run_demo(3 --output "${WORK}/out" "${WORK}/cut-off.png")
+  expect_one_error_line()
+  # A file the user may not read is reported as that, not as an unknown format.
+  # root reads every file, so as root the demo runs as nobody.
+  file(COPY "${WORK}/picture.png" DESTINATION "${WORK}/locked")
+  execute_process(COMMAND chmod 000 "${WORK}/locked/picture.png")
+  execute_process(COMMAND chmod 755 "${WORK}" "${WORK}/locked")
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  find_program(setpriv setpriv)
+  if(NOT uid STREQUAL "0")
+    run_demo(3 --output "${WORK}/out" "${WORK}/locked/picture.png")
+  elseif(setpriv)
+    set(demo "${DEMO}")
+    set(DEMO "${setpriv}")
+    run_demo(3 --reuid=65534 --regid=65534 --clear-groups "${demo}" --output "${WORK}/out"
+             "${WORK}/locked/picture.png")
+    set(DEMO "${demo}")
+  else()
+    set(err "")
+    message(STATUS "unreadable file not checked: running as root without setpriv")
+  endif()
+  if(err)
+    expect_one_error_line()
+    if(NOT err MATCHES "Permission denied")
+      message(FATAL_ERROR "a file without read permission was reported as:\n${err}")
+    endif()
+  endif()
 elseif(MODE STREQUAL "arguments")
   foreach(arguments "--frames;zero" "--no-such-option" "--ops;gray,blur" "--ops;threshold=high" "--camera;-1"
                     "--fourcc;MJPEG" "--output" "a.png;b.png" "--camera;0;a.png" "--quiet=yes")
     run_demo(2 ${arguments})
     expect_one_error_line()
+  endforeach()
+  # Codes that are not four printable ASCII characters, or that this build cannot
+  # record with, are bad arguments, told before any work (no output folder yet).
+  foreach(code zzzz "    " "ÄÖ" "MJP\t")
+    run_demo(2 --output "${WORK}/fourcc" --fourcc "${code}")
+    expect_one_error_line()
+    if(EXISTS "${WORK}/fourcc")
+      message(FATAL_ERROR "--fourcc '${code}' was refused only after the output folder was made")
+    endif()
   endforeach()
   # A chain that does not fit its input is a bad argument too, told before anything is written.
   run_demo(2 --output "${WORK}/out" --ops otsu)
@@ -92,6 +146,22 @@ elseif(MODE STREQUAL "arguments")
   foreach(option --input --camera --output --ops --frames --fourcc --no-qr --library --quiet --help Examples)
     if(NOT out MATCHES "${option}")
       message(FATAL_ERROR "--help does not mention ${option}:\n${out}")
+    endif()
+  endforeach()
+elseif(MODE STREQUAL "closed_output")
+  # A reader that stops after the first line leaves the demo a closed standard
+  # output: it still writes every file, and ends with 0.
+  make_input(clip.avi -i testsrc=size=160x120:rate=25 -t 2 -c:v mpeg4)
+  execute_process(COMMAND "${DEMO}" --output "${WORK}/out" "${WORK}/clip.avi"
+                  COMMAND head -n 1
+                  RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+  list(GET codes 0 code)
+  if(NOT code STREQUAL "0" OR NOT err STREQUAL "")
+    message(FATAL_ERROR "with its output closed early the demo ended with ${code}:\n${out}\n${err}")
+  endif()
+  foreach(file result.avi first-frame.png contact-sheet.png)
+    if(NOT EXISTS "${WORK}/out/${file}")
+      message(FATAL_ERROR "with its output closed early the demo did not write ${file}")
     endif()
   endforeach()
 else()

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Writes the seed corpus of image_operations_fuzzer into corpus/.
+"""Writes the seed corpus of the fuzz harnesses into corpus/.
 
-The harness reads its fields with FuzzedDataProvider, which takes integers
+image_operations_fuzzer and slow_operations_fuzzer read the same input format
+(operation_harness.cpp): fields through FuzzedDataProvider, which takes integers
 from the end of the input (most significant byte first) and leaves the front
 for the pixels; each seed is therefore pixels + the reversed field bytes.
 Run with the system Python (it has cv2): /usr/bin/python3 make_seeds.py
