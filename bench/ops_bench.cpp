@@ -11,14 +11,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
+#include "support/image_operations.h"
 #include "support/korvane_library.h"
 
 namespace {
@@ -29,74 +30,45 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uintptr_t kPage = 4096;
 
-const uint8_t kLower[3] = {20, 40, 60};
-const uint8_t kUpper[3] = {200, 180, 160};
-
-struct Operation {
-  const char* name;
-  std::vector<int> types;  // input types the operation takes
+// What one benchmark times: a call through the table against the direct call.
+struct Measured {
+  std::string name;
+  std::vector<int> types;
   std::function<void(const KorvaneTable&, ImageInfo*)> viaTable;
   std::function<void(const cv::Mat&, cv::Mat&)> direct;
 };
 
-cv::Scalar Bound(const uint8_t* bytes, int channels) {
-  return channels == 1 ? cv::Scalar(bytes[0]) : cv::Scalar(bytes[2], bytes[1], bytes[0]);
+// Every operation of the table with a direct OpenCV counterpart, on the 8-bit
+// one- and three-channel images it takes, and a control.
+std::vector<Measured> MakeMeasured() {
+  std::vector<Measured> measured;
+  for (const korvane_test::ImageOperation& op : korvane_test::ImageOperations()) {
+    if (!op.direct) continue;
+    Measured m{op.name,
+               {},
+               [&op](const KorvaneTable& t, ImageInfo* i) { op.Run(t, i); },
+               [&op](const cv::Mat& s, cv::Mat& d) { op.direct(s, d, {}); }};
+    for (int type : {CV_8UC1, CV_8UC3}) {
+      if (op.Accepts(type)) m.types.push_back(type);
+    }
+    measured.push_back(m);
+  }
+  // The measurement's own spread: both sides are the direct cv::flip; this
+  // side writes a destination of its own, placed wherever OpenCV put it,
+  // over a header made per call as the table's wrapping step makes it.
+  measured.push_back({"ControlFlipVertical",
+                      {CV_8UC1, CV_8UC3},
+                      [](const KorvaneTable&, ImageInfo* i) {
+                        static cv::Mat other;
+                        cv::flip(korvane_test::View(*i), other, 0);
+                      },
+                      [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); }});
+  return measured;
 }
 
-const std::vector<Operation>& Operations() {
-  static const std::vector<Operation> ops = {
-      {"FlipVertical",
-       {CV_8UC1, CV_8UC3},
-       [](const KorvaneTable& t, ImageInfo* i) { t.FlipVertical(t.processor, i); },
-       [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); }},
-      {"FlipHorizontal",
-       {CV_8UC1, CV_8UC3},
-       [](const KorvaneTable& t, ImageInfo* i) { t.FlipHorizontal(t.processor, i); },
-       [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 1); }},
-      {"Invert",
-       {CV_8UC1, CV_8UC3},
-       [](const KorvaneTable& t, ImageInfo* i) { t.Invert(t.processor, i); },
-       [](const cv::Mat& s, cv::Mat& d) { cv::bitwise_not(s, d); }},
-      {"Dilate",
-       {CV_8UC1, CV_8UC3},
-       [](const KorvaneTable& t, ImageInfo* i) { t.Dilate(t.processor, i); },
-       [](const cv::Mat& s, cv::Mat& d) { cv::dilate(s, d, cv::Mat()); }},
-      {"Erode",
-       {CV_8UC1, CV_8UC3},
-       [](const KorvaneTable& t, ImageInfo* i) { t.Erode(t.processor, i); },
-       [](const cv::Mat& s, cv::Mat& d) { cv::erode(s, d, cv::Mat()); }},
-      {"ToGray",
-       {CV_8UC3},
-       [](const KorvaneTable& t, ImageInfo* i) { t.ToGray(t.processor, i); },
-       [](const cv::Mat& s, cv::Mat& d) { cv::cvtColor(s, d, cv::COLOR_BGR2GRAY); }},
-      {"ThresholdOtsu",
-       {CV_8UC1},
-       [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdOtsu(t.processor, i); },
-       [](const cv::Mat& s, cv::Mat& d) {
-         cv::threshold(s, d, 0, 255, cv::THRESH_OTSU | cv::THRESH_BINARY);
-       }},
-      {"ThresholdFixed",
-       {CV_8UC1, CV_8UC3},
-       [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdFixed(t.processor, i, 100); },
-       [](const cv::Mat& s, cv::Mat& d) { cv::threshold(s, d, 100, 255, cv::THRESH_BINARY); }},
-      {"MaskInRange",
-       {CV_8UC1, CV_8UC3},
-       [](const KorvaneTable& t, ImageInfo* i) { t.MaskInRange(t.processor, i, kLower, kUpper); },
-       [](const cv::Mat& s, cv::Mat& d) {
-         cv::inRange(s, Bound(kLower, s.channels()), Bound(kUpper, s.channels()), d);
-       }},
-      // The measurement's own spread: both sides are the direct cv::flip; this
-      // side writes a destination of its own, placed wherever OpenCV put it,
-      // over a header made per call as the table's wrapping step makes it.
-      {"ControlFlipVertical",
-       {CV_8UC1, CV_8UC3},
-       [](const KorvaneTable&, ImageInfo* i) {
-         static cv::Mat other;
-         cv::flip(korvane_test::View(*i), other, 0);
-       },
-       [](const cv::Mat& s, cv::Mat& d) { cv::flip(s, d, 0); }},
-  };
-  return ops;
+const std::vector<Measured>& AllMeasured() {
+  static const std::vector<Measured> measured = MakeMeasured();
+  return measured;
 }
 
 // Random pixels with smooth regions laid over them, so thresholds and masks
@@ -119,7 +91,7 @@ double Median(std::vector<double>& values) {
   return *middle;
 }
 
-void TableVersusDirect(benchmark::State& state, const Operation& op, cv::Size size, int type) {
+void TableVersusDirect(benchmark::State& state, const Measured& op, cv::Size size, int type) {
   const cv::Mat input = MakeInput(size, type);
   Processor processor;
   ImageInfo result = Describe(input);
@@ -138,7 +110,8 @@ void TableVersusDirect(benchmark::State& state, const Operation& op, cv::Size si
   const size_t resultBytes = static_cast<size_t>(result.width) * result.height * CV_ELEM_SIZE(result.type);
   std::vector<uint8_t> storage(resultBytes + 2 * kPage);
   const auto base = reinterpret_cast<uintptr_t>(storage.data());
-  const uintptr_t placed = (base + kPage - 1) / kPage * kPage + reinterpret_cast<uintptr_t>(result.data) % kPage;
+  const uintptr_t placed =
+      (base + kPage - 1) / kPage * kPage + reinterpret_cast<uintptr_t>(result.data) % kPage;
   cv::Mat reused(result.height, result.width, result.type, reinterpret_cast<void*>(placed));
   auto direct = [&] {
     op.direct(input, reused);
@@ -171,14 +144,12 @@ void TableVersusDirect(benchmark::State& state, const Operation& op, cv::Size si
   state.counters["ratio"] = tableMedian / directMedian;
 }
 
-const char* TypeName(int type) { return type == CV_8UC1 ? "8UC1" : "8UC3"; }
-
 int RegisterAll() {
   for (const cv::Size size : {cv::Size(640, 480), cv::Size(1920, 1080)}) {
-    for (const Operation& op : Operations()) {
+    for (const Measured& op : AllMeasured()) {
       for (int type : op.types) {
-        const std::string name = std::string(op.name) + "/" + std::to_string(size.width) + "x" +
-                                 std::to_string(size.height) + "/" + TypeName(type);
+        const std::string name = op.name + "/" + std::to_string(size.width) + "x" +
+                                 std::to_string(size.height) + "/" + korvane_test::TypeName(type);
         benchmark::RegisterBenchmark(name.c_str(), TableVersusDirect, std::cref(op), size, type)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond)

@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "qr/qr_corpus.h"
 #include "qr/qr_photos.h"
 #include "qr/qr_single_readers.h"
 #include "support/korvane_library.h"
+#include "support/opencv_threads.h"
 
 namespace {
 
@@ -101,10 +103,9 @@ void OnFrame(benchmark::State& state, const std::string& reader, const std::stri
   const cv::Mat& image = Frames().at(frame);
   // The library shares this process's OpenCV: one thread puts every reader on
   // the caller's thread, as a host that runs one processor per core would.
-  const int threads = cv::getNumThreads();
-  if (reader == "DetectQrCode1Thread") cv::setNumThreads(1);
+  std::optional<korvane_test::ScopedOpenCvThreads> oneThread;
+  if (reader == "DetectQrCode1Thread") oneThread.emplace(1);
   for (auto _ : state) benchmark::DoNotOptimize(read(image));
-  cv::setNumThreads(threads);
 }
 
 double ProcessCpuMs() {

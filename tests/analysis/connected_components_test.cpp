@@ -1,6 +1,7 @@
 // LabelComponents through the table: the picture against one drawn with OpenCV
 // directly, the colours against the process's rand() sequence, and the
 // details a wrong argument would break (connectivity, centroid truncation).
+// Input it refuses: imaging/refused_input_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/korvane_library.h"
-#include "image_info_bytes.h"
+#include "support/korvane_library.h"
 
 namespace korvane_test {
 namespace {
@@ -188,40 +188,6 @@ TEST(LabelComponents, NothingSetGivesBlackPictureAndDrawsNothingFromRand) {
   EXPECT_EQ(nextDraw, RandAfter(0));
   EXPECT_EQ(cv::countNonZero(picture.reshape(1)), 0);
 }
-
-struct Refused {
-  const char* name;
-  int type;
-  int width;
-  int height;
-};
-void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
-
-class LabelComponentsRefuses : public ::testing::TestWithParam<Refused> {};
-
-TEST_P(LabelComponentsRefuses, RaisesAndLeavesTheRecordAndPixelsAlone) {
-  cv::Mat buffer(8, 8, CV_64FC4, cv::Scalar::all(1));  // large enough for every case
-  const cv::Mat pristine = buffer.clone();
-  ImageInfo info = Describe(buffer);
-  info.type = GetParam().type;
-  info.depth = CV_MAT_DEPTH(GetParam().type);
-  info.channels = CV_MAT_CN(GetParam().type);
-  info.width = GetParam().width;
-  info.height = GetParam().height;
-  const ImageInfoBytes before = BytesOf(info);
-
-  Processor p;
-  EXPECT_THROW(p->LabelComponents(p.get(), &info), cv::Exception);
-  EXPECT_EQ(BytesOf(info), before);
-  EXPECT_TRUE(SameImage(buffer, pristine));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, LabelComponentsRefuses,
-    ::testing::Values(Refused{"ThreeChannels", CV_8UC3, 5, 5}, Refused{"SixteenBit", CV_16UC1, 5, 5},
-                      Refused{"Float", CV_32FC1, 5, 5}, Refused{"NoPixels", CV_8UC1, 0, 0},
-                      Refused{"NoRows", CV_8UC1, 5, 0}, Refused{"NoColumns", CV_8UC1, 0, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane_test

@@ -1,30 +1,32 @@
 // MaskInRange through the table: inclusive bounds, red/green/blue bound bytes
 // against blue/green/red channels, the fourth channel dropped without touching
 // the host's pixels, and channel counts it ignores without reading a byte.
+// Input it refuses: imaging/refused_input_test.cpp.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <opencv2/imgproc.hpp>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "../support/korvane_library.h"
-#include "guard_page.h"
-#include "image_info_bytes.h"
+#include "support/guarded_buffer.h"
+#include "support/korvane_library.h"
+#include "support/record_bytes.h"
 
 namespace korvane_test {
 namespace {
 
 using Rgb = std::array<uint8_t, 3>;
 
-// Bytes placed directly before a guard page, so reading past them faults.
+// Bytes placed directly before a page with no access, so reading past them faults.
 template <size_t N>
-const uint8_t* Guarded(const GuardPage& page, const std::array<uint8_t, N>& bytes) {
-  uint8_t* at = page.LastReadable(N);
-  std::memcpy(at, bytes.data(), N);
-  return at;
+const uint8_t* Guarded(GuardedBuffer& buffer, const std::array<uint8_t, N>& bytes) {
+  if (buffer.size() != N) throw std::logic_error("the buffer must hold exactly the bytes");
+  std::memcpy(buffer.data(), bytes.data(), N);
+  return buffer.data();
 }
 
 // Runs MaskInRange, checks the description and the host's pixels, and
@@ -60,7 +62,7 @@ TEST_P(MaskInRangeColour, BoundsAreInclusiveAndInRedGreenBlueOrder) {
     image.at<cv::Vec3b>(0, static_cast<int>(i)) = c.bgrPixels[i].first;
     expected.at<uchar>(0, static_cast<int>(i)) = c.bgrPixels[i].second;
   }
-  GuardPage lowerPage, upperPage;
+  GuardedBuffer lowerPage(c.lower.size()), upperPage(c.upper.size());
   Processor p;
   const cv::Mat mask = Mask(p, image, Guarded(lowerPage, c.lower), Guarded(upperPage, c.upper));
   EXPECT_TRUE(SameImage(mask, expected)) << mask;
@@ -103,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MaskInRangeColour,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MaskInRange, OneChannelReadsOneByteOfEachBound) {
-  GuardPage lowerPage, upperPage;
+  GuardedBuffer lowerPage(1), upperPage(1);
   const uint8_t* lower = Guarded(lowerPage, std::array<uint8_t, 1>{100});
   const uint8_t* upper = Guarded(upperPage, std::array<uint8_t, 1>{200});
   Processor p;
@@ -159,59 +161,23 @@ TEST_P(MaskInRangeIgnored, ReadsNothingAndChangesNothing) {
   const cv::Mat earlierMask = View(earlier).clone();
 
   // Pixels, lower and upper all on an inaccessible page: any read faults.
-  GuardPage page;
+  const GuardedBuffer nothing(0);
+  const uint8_t* faulting = nothing.end();
   ImageInfo info{};
   info.type = CV_8UC3;
   info.depth = CV_8U;
   info.channels = GetParam();
   info.width = 5;
   info.height = 4;
-  info.data = page.Faulting();
-  const ImageInfoBytes before = BytesOf(info);
+  info.data = const_cast<uint8_t*>(faulting);
+  const ImageInfo before = info;
 
-  p->MaskInRange(p.get(), &info, page.Faulting(), page.Faulting());
-  EXPECT_EQ(BytesOf(info), before);
+  p->MaskInRange(p.get(), &info, faulting, faulting);
+  EXPECT_TRUE(SameBytes(info, before));
   EXPECT_TRUE(SameImage(View(earlier), earlierMask)) << "the earlier mask changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(ChannelCounts, MaskInRangeIgnored, ::testing::Values(0, 2, 5, -1, 512));
-
-struct Refused {
-  const char* name;
-  int type;
-  int channels;
-  int width;
-  int height;
-};
-void PrintTo(const Refused& r, std::ostream* os) { *os << r.name; }
-
-class MaskInRangeRefuses : public ::testing::TestWithParam<Refused> {};
-
-TEST_P(MaskInRangeRefuses, RaisesAndLeavesTheRecordAndPixelsAlone) {
-  cv::Mat buffer(8, 8, CV_64FC4, cv::Scalar::all(1));  // large enough for every case
-  const cv::Mat pristine = buffer.clone();
-  ImageInfo info = Describe(buffer);
-  info.type = GetParam().type;
-  info.depth = CV_MAT_DEPTH(GetParam().type);
-  info.channels = GetParam().channels;
-  info.width = GetParam().width;
-  info.height = GetParam().height;
-  const ImageInfoBytes before = BytesOf(info);
-  const Rgb lower{0, 0, 0}, upper{255, 255, 255};
-
-  Processor p;
-  EXPECT_THROW(p->MaskInRange(p.get(), &info, lower.data(), upper.data()), cv::Exception);
-  EXPECT_EQ(BytesOf(info), before);
-  EXPECT_TRUE(SameImage(buffer, pristine));
-}
-
-INSTANTIATE_TEST_SUITE_P(Inputs, MaskInRangeRefuses,
-                         ::testing::Values(Refused{"FourChannelsSigned", CV_8SC4, 4, 5, 5},
-                                           Refused{"FourChannelsDouble", CV_64FC4, 4, 5, 5},
-                                           Refused{"HalfFloatOneChannel", CV_16FC1, 1, 5, 5},
-                                           Refused{"HalfFloatThreeChannels", CV_16FC3, 3, 5, 5},
-                                           Refused{"NoPixels", CV_8UC1, 1, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace korvane_test

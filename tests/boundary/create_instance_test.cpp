@@ -4,6 +4,7 @@
 #include <array>
 
 #include "support/korvane_library.h"
+#include "support/record_bytes.h"
 
 namespace korvane_test {
 namespace {
@@ -84,12 +85,11 @@ TEST(FunctionTable, EveryEntryIsDistinctAndDescribeImageHasNone) {
   }
   // Slot 6 reads a frame and slot 7 opens a writer: with no source open, the
   // read reports false and leaves the record alone; the writer refuses a bad path.
-  ImageInfo info;
-  std::memset(&info, 0x77, sizeof info);
-  ImageInfo before = info;
+  ImageInfo info = FilledRecord<ImageInfo>(0x77);
+  const ImageInfo before = info;
   auto readFrame = reinterpret_cast<KorvaneReadFrameFn>(slots[6]);
   EXPECT_FALSE(readFrame(p.get(), &info));
-  EXPECT_EQ(std::memcmp(&info, &before, sizeof info), 0);
+  EXPECT_TRUE(SameBytes(info, before));
   auto openWriter = reinterpret_cast<KorvaneOpenWriterFn>(slots[7]);
   EXPECT_FALSE(openWriter(p.get(), "/nonexistent-dir/x.avi", 0, 25.0, 16, 16, true));
 }

@@ -1,12 +1,13 @@
 // DetectQrCode through the table: text and corners handed out, buffers owned by
 // the processor, the host's record and pixels left alone, and the annotation
-// drawn with the host's options.
+// drawn with the host's options. Input it refuses: imaging/refused_input_test.cpp.
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
 
 #include "qr/qr_test_support.h"
 #include "support/qr_decoding.h"
+#include "support/record_bytes.h"
 
 namespace korvane_test {
 namespace {
@@ -47,10 +48,13 @@ TEST_P(DetectsMadeCode, ExactBytesAndFourIntegerCornersInsideTheImage) {
   EXPECT_NEAR(box.height, 29 * 6, 2 * 6);
 
   // Only the five out fields were written; padding and options are the host's.
-  EXPECT_TRUE(SameBytes(&result.reserved0, &before.reserved0, sizeof before.reserved0));
-  EXPECT_TRUE(SameBytes(&result.reserved1, &before.reserved1, sizeof before.reserved1));
-  EXPECT_TRUE(SameBytes(reinterpret_cast<const char*>(&result) + 40,
-                        reinterpret_cast<const char*>(&before) + 40, sizeof result - 40));
+  QrCodeResult expected = before;
+  expected.textLength = result.textLength;
+  expected.text = result.text;
+  expected.pointCount = result.pointCount;
+  expected.pointsX = result.pointsX;
+  expected.pointsY = result.pointsY;
+  EXPECT_TRUE(SameBytes(result, expected));
 
   // The described image is the processor's copy, equal to the input.
   EXPECT_NE(info.data, frame.data);
@@ -71,7 +75,7 @@ TEST(DetectQrCode, NoCodeReturnsZeroAndLeavesRecordAndEarlierBuffersAlone) {
   const QrCodeResult earlierBefore = earlier;
   ASSERT_EQ(Detect(p, &first, &earlier), kLibraryDecodesQr);
   if (!kLibraryDecodesQr) {
-    EXPECT_TRUE(SameBytes(&earlier, &earlierBefore, sizeof earlier));
+    EXPECT_TRUE(SameBytes(earlier, earlierBefore));
   }
 
   const cv::Mat empty = PlainFrame();
@@ -80,7 +84,7 @@ TEST(DetectQrCode, NoCodeReturnsZeroAndLeavesRecordAndEarlierBuffersAlone) {
   QrCodeResult result = PatternRecord(0xC3);
   const QrCodeResult before = result;
   EXPECT_FALSE(Detect(p, &info, &result));
-  EXPECT_TRUE(SameBytes(&result, &before, sizeof result));
+  EXPECT_TRUE(SameBytes(result, before));
   EXPECT_NE(info.data, empty.data);
   EXPECT_TRUE(SameImage(View(info), empty));
   EXPECT_TRUE(SameImage(empty, pristine));
@@ -202,34 +206,6 @@ TEST(DetectQrCode, OutlineBytesAreRedGreenBlue) {
     const cv::Vec3b pixel = annotated.at<cv::Vec3b>(result.pointsY[i], result.pointsX[i]);
     EXPECT_EQ(pixel, cv::Vec3b(0, 0, 255)) << "corner " << i;
   }
-}
-
-class RefusedInput : public ::testing::TestWithParam<int> {};
-
-// OpenCV's detector refuses these: its exception reaches the host, whose
-// records keep every byte.
-TEST_P(RefusedInput, RaisesCvExceptionAndLeavesTheRecordsAlone) {
-  Processor p;
-  cv::Mat frame(64, 64, GetParam(), cv::Scalar::all(0));
-  ImageInfo info = Describe(frame);
-  const ImageInfo infoBefore = info;
-  QrCodeResult result = PatternRecord(0x77);
-  const QrCodeResult resultBefore = result;
-  EXPECT_THROW(Detect(p, &info, &result), cv::Exception);
-  EXPECT_TRUE(SameBytes(&info, &infoBefore, sizeof info));
-  EXPECT_TRUE(SameBytes(&result, &resultBefore, sizeof result));
-}
-
-INSTANTIATE_TEST_SUITE_P(Types, RefusedInput, ::testing::Values(CV_16UC1, CV_32FC3, CV_8UC2));
-
-TEST(DetectQrCode, EmptyImageIsRefused) {
-  Processor p;
-  ImageInfo info{};
-  info.type = CV_8UC3;
-  const ImageInfo before = info;
-  QrCodeResult result = PatternRecord(0x11);
-  EXPECT_THROW(Detect(p, &info, &result), cv::Exception);
-  EXPECT_TRUE(SameBytes(&info, &before, sizeof info));
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // Made QR codes for the QR tests and benchmarks: symbols from two independent
 // encoders (OpenCV's QRCodeEncoder and the qrencode tool) rendered into 640x480
 // scenes with rotation, perspective, blur, noise, low contrast and inversion.
-// Header-only so that the benchmarks share it.
+// Header-only (on the shared test support) so that the benchmarks share it.
 #pragma once
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -18,24 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace korvane_test {
-
-// A scratch directory removed with its contents at scope end.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/korvane-qr-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // One module per pixel, 0 dark and 255 light, with a quiet zone of 4 modules.
 inline cv::Mat EncodeWithOpenCv(const std::string& text) {
@@ -183,7 +166,7 @@ struct CorpusImage {
 
 // Every payload under every rendering.
 inline std::vector<CorpusImage> BuildCorpus() {
-  TempDir dir;
+  TempDir dir("korvane-qr-");
   struct Symbol {
     std::string name, text;
     cv::Mat modules;

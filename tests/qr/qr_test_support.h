@@ -8,6 +8,7 @@
 
 #include "qr/qr_corpus.h"
 #include "support/korvane_library.h"
+#include "support/record_bytes.h"
 
 namespace korvane_test {
 
@@ -32,11 +33,7 @@ inline cv::Mat FrameWithCode(const std::string& text, int type = CV_8UC3) {
 }
 
 // A record whose every byte, padding included, holds `fill`.
-inline QrCodeResult PatternRecord(uint8_t fill) {
-  QrCodeResult r;
-  std::memset(&r, fill, sizeof r);
-  return r;
-}
+inline QrCodeResult PatternRecord(uint8_t fill) { return FilledRecord<QrCodeResult>(fill); }
 
 // A record that asks for no drawing; out fields and padding hold a pattern.
 inline QrCodeResult NoDrawing() {
@@ -45,8 +42,6 @@ inline QrCodeResult NoDrawing() {
   r.drawText = 0;
   return r;
 }
-
-inline bool SameBytes(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
 
 inline std::string Text(const QrCodeResult& r) {
   return std::string(r.text, static_cast<size_t>(r.textLength));

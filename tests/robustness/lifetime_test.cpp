@@ -9,6 +9,7 @@
 #include <opencv2/videoio.hpp>
 
 #include "operation_chain.h"
+#include "support/opencv_single_thread.h"
 #include "support/video_fixtures.h"
 
 #if KORVANE_COUNTING_HEAP
@@ -25,10 +26,7 @@ constexpr int kCycles = 2000;
 // OpenCV's worker pool grows on demand, and each new worker keeps some memory
 // of its own for the life of the process; with the pool at one thread the
 // count of blocks held depends on the processors alone.
-struct OpenCvSerial : ::testing::Environment {
-  void SetUp() override { cv::setNumThreads(1); }
-};
-const auto* const openCvSerial = ::testing::AddGlobalTestEnvironment(new OpenCvSerial);
+const auto* const kOneOpenCvThread = RunOpenCvOnOneThread();
 #endif
 
 // The QR reader is the slow step: it runs on every tenth cycle, so a few

@@ -1,6 +1,6 @@
 // The chain of operations the thread and lifetime tests run on one processor:
-// every image operation family, each step's result copied out of processor
-// memory so runs can be compared.
+// every image operation of the table, each step's result copied out of
+// processor memory so runs can be compared.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/image_operations.h"
 #include "support/korvane_library.h"
 #include "support/qr_decoding.h"
 
@@ -40,13 +41,6 @@ struct ChainStep {
   std::function<bool(const cv::Mat&, const cv::Mat&)> same = SameImage;
 };
 
-inline cv::Mat RunImageOp(const KorvaneTable& t, const cv::Mat& input,
-                          const std::function<void(const KorvaneTable&, ImageInfo*)>& op) {
-  ImageInfo info = Describe(input);
-  op(t, &info);
-  return View(info).clone();
-}
-
 // A small clean QR code in a colour picture: 3 px per module, a white margin.
 inline cv::Mat SmallCodePicture(const std::string& text) {
   cv::Mat symbol;
@@ -70,7 +64,9 @@ inline cv::Mat DetectAndDraw(const KorvaneTable& t, const cv::Mat& picture, cons
   result.textScale = 0.5;
   result.outlineColor[0] = 255;
   result.textColor[2] = 255;
-  const bool found = t.DetectQrCode(t.processor, &info, &result);
+  OperationArguments arguments;
+  arguments.qrResult = &result;
+  const bool found = ImageOperationAt(KORVANE_SLOT_DETECT_QR_CODE).Run(t, &info, arguments);
   if (!kLibraryDecodesQr) return found ? cv::Mat() : View(info).clone();
   if (!found || std::string(result.text, static_cast<size_t>(result.textLength)) != text) return cv::Mat();
   return View(info).clone();
@@ -80,56 +76,40 @@ inline cv::Mat DetectAndDraw(const KorvaneTable& t, const cv::Mat& picture, cons
 // as a host pipeline would: the colour scene, its gray image, or a binary image.
 enum class Feed { kColour, kGray, kBinary };
 
+inline Feed FeedFor(KorvaneSlot slot) {
+  switch (slot) {
+    case KORVANE_SLOT_THRESHOLD_OTSU:
+    case KORVANE_SLOT_THRESHOLD_FIXED:
+      return Feed::kGray;
+    case KORVANE_SLOT_LABEL_COMPONENTS:
+      return Feed::kBinary;
+    default:
+      return Feed::kColour;
+  }
+}
+
 // Steps named so run the QR code reader, each on a picture of its own.
 inline bool IsQrStep(const ChainStep& step) { return step.name.rfind("DetectQrCode", 0) == 0; }
 
-// The basic operations, the range mask, the component picture and the QR code
-// reader, twice: on two codes whose texts differ in length, so the second
-// reading must free the first one's text and corner buffers and allocate new
-// ones, and the processor is left holding the second's.
+// Every image operation of the table: the basic operations, the component
+// picture and the range mask once each, and the QR code reader twice: on two
+// codes whose texts differ in length, so the second reading must free the
+// first one's text and corner buffers and allocate new ones, and the processor
+// is left holding the second's.
 inline std::vector<ChainStep> ImageChain() {
-  static const uint8_t lower[3] = {30, 30, 30};
-  static const uint8_t upper[3] = {220, 200, 180};
-  using Op = std::function<void(const KorvaneTable&, ImageInfo*)>;
-  auto step = [](const char* name, Op op, Feed feed) {
-    return ChainStep{name, [op, feed](const KorvaneTable& t, const cv::Mat& colour) {
+  std::vector<ChainStep> chain;
+  for (const ImageOperation& op : ImageOperations()) {
+    if (op.slot == KORVANE_SLOT_DETECT_QR_CODE) continue;
+    const Feed feed = FeedFor(op.slot);
+    chain.push_back({op.name, [&op, feed](const KorvaneTable& t, const cv::Mat& colour) {
                        ImageInfo info = Describe(colour);
                        if (feed != Feed::kColour) t.ToGray(t.processor, &info);
                        if (feed == Feed::kBinary) t.ThresholdFixed(t.processor, &info, 120);
-                       op(t, &info);
+                       op.Run(t, &info);
                        return View(info).clone();
-                     }};
-  };
-  std::vector<ChainStep> chain = {
-      step(
-          "FlipVertical", [](const KorvaneTable& t, ImageInfo* i) { t.FlipVertical(t.processor, i); },
-          Feed::kColour),
-      step(
-          "FlipHorizontal", [](const KorvaneTable& t, ImageInfo* i) { t.FlipHorizontal(t.processor, i); },
-          Feed::kColour),
-      step(
-          "Invert", [](const KorvaneTable& t, ImageInfo* i) { t.Invert(t.processor, i); }, Feed::kColour),
-      step(
-          "Dilate", [](const KorvaneTable& t, ImageInfo* i) { t.Dilate(t.processor, i); }, Feed::kColour),
-      step(
-          "Erode", [](const KorvaneTable& t, ImageInfo* i) { t.Erode(t.processor, i); }, Feed::kColour),
-      step(
-          "ToGray", [](const KorvaneTable& t, ImageInfo* i) { t.ToGray(t.processor, i); }, Feed::kColour),
-      step(
-          "ThresholdOtsu", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdOtsu(t.processor, i); },
-          Feed::kGray),
-      step(
-          "ThresholdFixed", [](const KorvaneTable& t, ImageInfo* i) { t.ThresholdFixed(t.processor, i, 90); },
-          Feed::kGray),
-      step(
-          "MaskInRange",
-          [](const KorvaneTable& t, ImageInfo* i) { t.MaskInRange(t.processor, i, lower, upper); },
-          Feed::kColour),
-      step(
-          "LabelComponents", [](const KorvaneTable& t, ImageInfo* i) { t.LabelComponents(t.processor, i); },
-          Feed::kBinary),
-  };
-  chain.back().same = SameUpToColours;
+                     }});
+    if (op.slot == KORVANE_SLOT_LABEL_COMPONENTS) chain.back().same = SameUpToColours;
+  }
   for (const std::string text :
        {"korvane robustness", "korvane robustness: a second code, with a longer text"}) {
     const cv::Mat picture = SmallCodePicture(text);

@@ -9,6 +9,7 @@
 
 #include "counting_allocator.h"
 #include "support/korvane_library.h"
+#include "support/opencv_single_thread.h"
 #include "support/video_fixtures.h"
 
 namespace korvane_test {
@@ -16,15 +17,10 @@ namespace {
 
 constexpr int kFrames = 24;
 
-class ReadFrameAllocation : public ::testing::TestWithParam<Codec> {
- protected:
-  static void SetUpTestSuite() {
-    threads = cv::getNumThreads();
-    cv::setNumThreads(1);  // as in the image operation counts: no pool jobs
-  }
-  static void TearDownTestSuite() { cv::setNumThreads(threads); }
-  static inline int threads = 0;
-};
+// As in the image operation counts: no pool jobs.
+const auto* const kOneOpenCvThread = RunOpenCvOnOneThread();
+
+class ReadFrameAllocation : public ::testing::TestWithParam<Codec> {};
 
 TEST_P(ReadFrameAllocation, FramesAfterTheFirstAllocateNothingBeyondOpenCv) {
   TempDir dir;

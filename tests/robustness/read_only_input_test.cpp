@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz/guarded_buffer.h"
+#include "support/guarded_buffer.h"
 #include "support/korvane_library.h"
 
 namespace korvane_test {
@@ -28,7 +28,7 @@ TEST_P(ReadOnlyInput, MaskInRangeNeverWritesTheHostsPixels) {
   const MaskCase& c = GetParam();
   const int width = 40, height = 30;
   const size_t bytes = static_cast<size_t>(width) * height * CV_ELEM_SIZE(c.type);
-  korvane_fuzz::GuardedBuffer pixels(bytes);
+  GuardedBuffer pixels(bytes);
   for (size_t i = 0; i < bytes; ++i) pixels.data()[i] = static_cast<uint8_t>(i * 7);
   const std::vector<uint8_t> original(pixels.data(), pixels.data() + bytes);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "operation_chain.h"
+#include "support/opencv_single_thread.h"
 #include "support/video_fixtures.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -30,10 +31,7 @@ namespace {
 // ThreadSanitizer cannot see, so it reports every buffer passed between a
 // worker and the caller. With the pool at one thread, the only threads in the
 // process are the test's own, and any report concerns the library or the test.
-struct OpenCvSerial : ::testing::Environment {
-  void SetUp() override { cv::setNumThreads(1); }
-};
-const auto* const openCvSerial = ::testing::AddGlobalTestEnvironment(new OpenCvSerial);
+const auto* const kOneOpenCvThread = RunOpenCvOnOneThread();
 #endif
 
 constexpr int kThreads = 6;

@@ -4,8 +4,6 @@
 // compression, so reading and seeking can be checked frame by frame.
 #pragma once
 
-#include <stdlib.h>  // mkdtemp
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "korvane64.h"
+#include "support/temp_dir.h"
 
 namespace korvane_test {
 
@@ -69,29 +68,6 @@ inline int DecodeFrameIndex(const cv::Mat& image) {
   }
   return index;
 }
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at scope end.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 enum class Codec {
   H264,        // libx264 in .mp4

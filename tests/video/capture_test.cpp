@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "support/korvane_library.h"
+#include "support/record_bytes.h"
 #include "support/video_fixtures.h"
 
 namespace korvane_test {
@@ -24,13 +25,7 @@ const cv::Size kSize(160, 120);
 // Bytes a host left in its records before a call; they must still be there after.
 constexpr unsigned char kHostFill = 0xA5;
 
-ImageInfo FilledImageInfo() {
-  ImageInfo info;
-  std::memset(&info, kHostFill, sizeof info);
-  return info;
-}
-
-bool SameBytes(const ImageInfo& a, const ImageInfo& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+ImageInfo FilledImageInfo() { return FilledRecord<ImageInfo>(kHostFill); }
 
 // The pixels an ImageInfo points at equal `expected`, compared here rather
 // than inside OpenCV so that AddressSanitizer sees a read of freed pixels.
@@ -96,8 +91,7 @@ class EncodedFile : public ::testing::TestWithParam<SourceFile> {
 
 TEST_P(EncodedFile, VideoInfoIsWhatTheFileHoldsAndPaddingIsKept) {
   ASSERT_TRUE(p_->OpenVideo(p_.get(), path_.c_str(), 1));
-  VideoInfo info;
-  std::memset(&info, kHostFill, sizeof info);
+  VideoInfo info = FilledRecord<VideoInfo>(kHostFill);
   p_->GetVideoInfo(p_.get(), &info);
 
   EXPECT_EQ(info.width, GetParam().size.width);
@@ -311,8 +305,7 @@ TEST_F(CaptureState, NothingOpenReadsNothingAndReportsZeros) {
   EXPECT_FALSE(p_->ReadFrame(p_.get(), &info_));
   EXPECT_TRUE(SameBytes(info_, FilledImageInfo()));
 
-  VideoInfo video;
-  std::memset(&video, kHostFill, sizeof video);
+  VideoInfo video = FilledRecord<VideoInfo>(kHostFill);
   p_->GetVideoInfo(p_.get(), &video);
   EXPECT_EQ(video.width, 0);
   EXPECT_EQ(video.height, 0);

@@ -7,14 +7,13 @@
 #include <ostream>
 
 #include "support/korvane_library.h"
+#include "support/record_bytes.h"
 #include "support/video_fixtures.h"
 
 namespace korvane_test {
 namespace {
 
 const cv::Size kSize(160, 120);
-
-bool SameBytes(const ImageInfo& a, const ImageInfo& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void WritePatternFrame(const KorvaneTable& t, int index, cv::Size size = kSize) {
   cv::Mat frame = MakeIndexFrame(index, size);

@@ -1,0 +1,59 @@
+// Host memory that faults when the library misuses it: the buffer ends exactly
+// at a page with no access (reading past the end faults), a second such page
+// lies before it, and its own pages can be made read-only while the library
+// runs (writing the host's bytes faults), even inside uninstrumented OpenCV
+// code. A buffer of size 0 is just the address of the rear page: a pointer
+// from which any read at all faults. Header-only and without gtest, so that
+// tests, benchmarks and fuzz harnesses can all use it.
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+namespace korvane_test {
+
+class GuardedBuffer {
+ public:
+  explicit GuardedBuffer(size_t size) : size_(size), page_(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {
+    dataPages_ = (size + page_ - 1) / page_ * page_;
+    mappedSize_ = dataPages_ + 2 * page_;
+    void* base = mmap(nullptr, mappedSize_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) throw std::runtime_error("mmap failed");
+    base_ = static_cast<uint8_t*>(base);
+    data_ = base_ + page_ + dataPages_ - size;  // the last byte lies right before the rear page
+    Protect(PROT_READ | PROT_WRITE);
+  }
+  ~GuardedBuffer() { munmap(base_, mappedSize_); }
+  GuardedBuffer(const GuardedBuffer&) = delete;
+  GuardedBuffer& operator=(const GuardedBuffer&) = delete;
+
+  uint8_t* data() { return data_; }
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  // The first byte past the buffer: the start of the page with no access.
+  const uint8_t* end() const { return data_ + size_; }
+
+  // Read-only while the library looks at it; writable again afterwards.
+  void Seal() { Protect(PROT_READ); }
+  void Unseal() { Protect(PROT_READ | PROT_WRITE); }
+
+ private:
+  void Protect(int access) {
+    if (dataPages_ != 0 && mprotect(base_ + page_, dataPages_, access) != 0) {
+      throw std::runtime_error("mprotect failed");
+    }
+  }
+
+  size_t size_;
+  size_t page_;
+  size_t dataPages_ = 0;
+  size_t mappedSize_ = 0;
+  uint8_t* base_ = nullptr;
+  uint8_t* data_ = nullptr;
+};
+
+}  // namespace korvane_test
