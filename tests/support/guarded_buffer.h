@@ -3,8 +3,10 @@
 // lies before it, and its own pages can be made read-only while the library
 // runs (writing the host's bytes faults), even inside uninstrumented OpenCV
 // code. A buffer of size 0 is just the address of the rear page: a pointer
-// from which any read at all faults. Header-only and without gtest, so that
-// tests, benchmarks and fuzz harnesses can all use it.
+// from which any read at all faults. Place() reuses one mapping for buffers of
+// other sizes (a new mapping per fuzz input would cost more than the fast
+// operations themselves). Header-only and without gtest, so that tests,
+// benchmarks and fuzz harnesses can all use it.
 #pragma once
 
 #include <sys/mman.h>
@@ -18,7 +20,8 @@ namespace korvane_test {
 
 class GuardedBuffer {
  public:
-  explicit GuardedBuffer(size_t size) : size_(size), page_(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {
+  explicit GuardedBuffer(size_t size)
+      : size_(size), capacity_(size), page_(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {
     dataPages_ = (size + page_ - 1) / page_ * page_;
     mappedSize_ = dataPages_ + 2 * page_;
     void* base = mmap(nullptr, mappedSize_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -34,6 +37,17 @@ class GuardedBuffer {
   uint8_t* data() { return data_; }
   const uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
+
+  // Moves the buffer to size bytes (at most the capacity it was made with)
+  // that still end right before the rear page.
+  uint8_t* Place(size_t size) {
+    if (size > capacity_) throw std::length_error("GuardedBuffer::Place beyond capacity");
+    uint8_t* end = data_ + size_;
+    data_ = end - size;
+    size_ = size;
+    return data_;
+  }
   // The first byte past the buffer: the start of the page with no access.
   const uint8_t* end() const { return data_ + size_; }
 
@@ -49,6 +63,7 @@ class GuardedBuffer {
   }
 
   size_t size_;
+  size_t capacity_;
   size_t page_;
   size_t dataPages_ = 0;
   size_t mappedSize_ = 0;

@@ -15,7 +15,7 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "guarded_buffer.h"
+#include "support/guarded_buffer.h"
 #include "support/korvane_library.h"
 
 namespace korvane_fuzz {
@@ -110,7 +110,7 @@ void RunOperations(const uint8_t* data, size_t size, const NamedOperation* ops, 
     in.record.height = static_cast<int32_t>(maxPixelBytes / rowBytes);
   }
   const size_t bytes = rowBytes * static_cast<size_t>(in.record.height);
-  static GuardedBuffer pixels(maxPixelBytes);  // one harness, one limit per process
+  static korvane_test::GuardedBuffer pixels(maxPixelBytes);  // one harness, one limit per process
   FillPixels(pixels.Place(bytes), bytes, fuzz.ConsumeRemainingBytes<uint8_t>());
   in.record.data = pixels.data();
 
