@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
 
   table.ToGray(table.processor, &image); /* image now describes the processor's result */
   const unsigned char* gray = (const unsigned char*)image.data;
-  printf("gray: %d channel(s), %dx%d, values %d %d\n", image.channels, image.width, image.height, gray[0], gray[1]);
+  printf("gray: %d channel(s), %dx%d, values %d %d\n", image.channels, image.width, image.height, gray[0],
+         gray[1]);
 
   table.Release(table.processor); /* the result memory goes with it */
   dlclose(library);

@@ -57,6 +57,8 @@
 #  endif
 #endif
 
+/* The formatter would split the # that makes name a string. */
+/* clang-format off */
 #if defined(__cplusplus)
 #  define KORVANE_STATIC_ASSERT(cond, name) static_assert(cond, #name)
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
@@ -64,6 +66,7 @@
 #else /* C99: a negative array size stops the build */
 #  define KORVANE_STATIC_ASSERT(cond, name) typedef char korvane_assert_##name[(cond) ? 1 : -1]
 #endif
+/* clang-format on */
 
 #ifdef __cplusplus
 extern "C" {
@@ -108,14 +111,14 @@ typedef enum KorvaneSlot {
  * Out: every field but the padding is rewritten to describe a result.
  */
 typedef struct ImageInfo {
-  int32_t type;       /**< OpenCV element type: depth + 8 * (channels - 1); 16 = 8-bit, 3 channels */
-  int32_t depth;      /**< 0 8U, 1 8S, 2 16U, 3 16S, 4 32S, 5 32F, 6 64F, 7 16F */
-  int32_t channels;   /**< 1 to 512; read on input by MaskInRange only */
-  int32_t width;      /**< columns */
-  int32_t height;     /**< rows */
-  uint8_t continuous; /**< non-zero: rows are packed without gaps */
-  uint8_t reserved[3];/**< never read or written by the library */
-  void* data;         /**< first byte of the first row */
+  int32_t type;        /**< OpenCV element type: depth + 8 * (channels - 1); 16 = 8-bit, 3 channels */
+  int32_t depth;       /**< 0 8U, 1 8S, 2 16U, 3 16S, 4 32S, 5 32F, 6 64F, 7 16F */
+  int32_t channels;    /**< 1 to 512; read on input by MaskInRange only */
+  int32_t width;       /**< columns */
+  int32_t height;      /**< rows */
+  uint8_t continuous;  /**< non-zero: rows are packed without gaps */
+  uint8_t reserved[3]; /**< never read or written by the library */
+  void* data;          /**< first byte of the first row */
 } ImageInfo;
 
 /** Properties of the open video source (24 bytes), filled by GetVideoInfo. */
@@ -133,21 +136,21 @@ typedef struct VideoInfo {
  * Colours are three bytes in red, green, blue order.
  */
 typedef struct QrCodeResult {
-  int32_t textLength;        /**< out: bytes of decoded text */
+  int32_t textLength; /**< out: bytes of decoded text */
   uint8_t reserved0[4];
-  const char* text;          /**< out: textLength bytes, no terminating zero */
-  int32_t pointCount;        /**< out: number of corner points */
+  const char* text;   /**< out: textLength bytes, no terminating zero */
+  int32_t pointCount; /**< out: number of corner points */
   uint8_t reserved1[4];
-  const int32_t* pointsX;    /**< out: pointCount x coordinates (columns) */
-  const int32_t* pointsY;    /**< out: pointCount y coordinates (rows) */
-  uint8_t drawOutline;       /**< in: non-zero draws the closed outline */
+  const int32_t* pointsX; /**< out: pointCount x coordinates (columns) */
+  const int32_t* pointsY; /**< out: pointCount y coordinates (rows) */
+  uint8_t drawOutline;    /**< in: non-zero draws the closed outline */
   uint8_t reserved2[3];
-  int32_t outlineThickness;  /**< in: outline thickness in pixels */
-  uint8_t drawText;          /**< in: non-zero draws the text at the first corner */
+  int32_t outlineThickness; /**< in: outline thickness in pixels */
+  uint8_t drawText;         /**< in: non-zero draws the text at the first corner */
   uint8_t reserved3[7];
-  double textScale;          /**< in: font scale of the drawn text */
-  uint8_t outlineColor[3];   /**< in: red, green, blue */
-  uint8_t textColor[3];      /**< in: red, green, blue */
+  double textScale;        /**< in: font scale of the drawn text */
+  uint8_t outlineColor[3]; /**< in: red, green, blue */
+  uint8_t textColor[3];    /**< in: red, green, blue */
   uint8_t reserved4[2];
 } QrCodeResult;
 
@@ -155,7 +158,8 @@ typedef struct QrCodeResult {
 /** Closes an open writer (completing its file) and source, frees every result; once per processor. */
 typedef void(KORVANE_CALL* KorvaneReleaseFn)(KorvaneProcessor* processor);
 /** Opens a named source (a file) with up to attempts tries; true when open. */
-typedef bool(KORVANE_CALL* KorvaneOpenVideoFn)(KorvaneProcessor* processor, const char* name, int32_t attempts);
+typedef bool(KORVANE_CALL* KorvaneOpenVideoFn)(KorvaneProcessor* processor, const char* name,
+                                               int32_t attempts);
 /** Opens camera index with up to attempts tries; true when open. */
 typedef bool(KORVANE_CALL* KorvaneOpenCameraFn)(KorvaneProcessor* processor, int32_t index, int32_t attempts);
 /** Closes the source if it is open; the description of the frame read last stays valid. */
@@ -189,7 +193,8 @@ typedef KorvaneImageOpFn KorvaneErodeFn;          /**< minimum over each 3x3 nei
 typedef KorvaneImageOpFn KorvaneToGrayFn;         /**< blue, green, red (and alpha) channels to one gray */
 typedef KorvaneImageOpFn KorvaneThresholdOtsuFn;  /**< 255 above the level Otsu's method picks, 0 elsewhere */
 /** Binarises: 255 where a value is greater than level, 0 elsewhere. */
-typedef void(KORVANE_CALL* KorvaneThresholdFixedFn)(KorvaneProcessor* processor, ImageInfo* image, int32_t level);
+typedef void(KORVANE_CALL* KorvaneThresholdFixedFn)(KorvaneProcessor* processor, ImageInfo* image,
+                                                    int32_t level);
 /** Colour map of the connected regions of an 8-bit single-channel image. */
 typedef KorvaneImageOpFn KorvaneLabelComponentsFn;
 /** 255 where every channel lies in [lower, upper]; bounds are 1 byte (1 channel) or
@@ -283,8 +288,10 @@ KORVANE_STATIC_ASSERT(offsetof(QrCodeResult, textColor) == 67, QrCodeResult_text
 KORVANE_STATIC_ASSERT(offsetof(QrCodeResult, reserved4) == 70, QrCodeResult_reserved4);
 
 KORVANE_STATIC_ASSERT(sizeof(KorvaneTable) == KORVANE_SLOT_COUNT * sizeof(void*), KorvaneTable_size);
-KORVANE_STATIC_ASSERT(offsetof(KorvaneTable, ReadFrame) == KORVANE_SLOT_READ_FRAME * 8, KorvaneTable_ReadFrame);
-KORVANE_STATIC_ASSERT(offsetof(KorvaneTable, OpenWriter) == KORVANE_SLOT_OPEN_WRITER * 8, KorvaneTable_OpenWriter);
+KORVANE_STATIC_ASSERT(offsetof(KorvaneTable, ReadFrame) == KORVANE_SLOT_READ_FRAME * 8,
+                      KorvaneTable_ReadFrame);
+KORVANE_STATIC_ASSERT(offsetof(KorvaneTable, OpenWriter) == KORVANE_SLOT_OPEN_WRITER * 8,
+                      KorvaneTable_OpenWriter);
 KORVANE_STATIC_ASSERT(offsetof(KorvaneTable, DetectQrCode) == KORVANE_SLOT_DETECT_QR_CODE * 8,
                       KorvaneTable_DetectQrCode);
 

@@ -23,17 +23,17 @@
 #include "korvane64.h"
 
 #if defined(_WIN32)
-#if defined(Korvane64Guarded_EXPORTS)
-#define KORVANE_GUARDED_API __declspec(dllexport)
+#  if defined(Korvane64Guarded_EXPORTS)
+#    define KORVANE_GUARDED_API __declspec(dllexport)
+#  else
+#    define KORVANE_GUARDED_API __declspec(dllimport)
+#  endif
 #else
-#define KORVANE_GUARDED_API __declspec(dllimport)
-#endif
-#else
-#if defined(Korvane64Guarded_EXPORTS)
-#define KORVANE_GUARDED_API __attribute__((visibility("default")))
-#else
-#define KORVANE_GUARDED_API
-#endif
+#  if defined(Korvane64Guarded_EXPORTS)
+#    define KORVANE_GUARDED_API __attribute__((visibility("default")))
+#  else
+#    define KORVANE_GUARDED_API
+#  endif
 #endif
 
 #ifdef __cplusplus

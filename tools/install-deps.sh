@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg qrencode
   python3 python3-numpy python3-opencv python3-setuptools python3-pip
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   libopencv-contrib-dev
   mono-mcs mono-runtime fp-compiler
 )

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #ifndef KORVANE_DEFAULT_LIBRARY
-#define KORVANE_DEFAULT_LIBRARY "libKorvane64.so"
+#  define KORVANE_DEFAULT_LIBRARY "libKorvane64.so"
 #endif
 
 namespace demo {

@@ -1,8 +1,8 @@
 // The one exported function: creates a processor and fills the host's table.
 #include <exception>
 
-#include "entries.h"
 #include "../processor/korvane.h"
+#include "entries.h"
 
 extern "C" KORVANE_API int32_t KORVANE_CALL CreateInstance(void** table, int32_t count) {
   if (table == nullptr || count < 1) return KORVANE_SLOT_COUNT;

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "entry_list.h"
 #include "../processor/ikorvane.h"
+#include "entry_list.h"
 
 namespace korvane {
 namespace {
@@ -15,10 +15,10 @@ IKorvane* Processor(KorvaneProcessor* self) { return reinterpret_cast<IKorvane*>
 
 #define KORVANE_STRIP(...) __VA_ARGS__
 
-#define KORVANE_DEFINE_ENTRY(slot, op, fnType, result, params, args)         \
-  result KORVANE_CALL op##Entry(KorvaneProcessor* self KORVANE_STRIP params) { \
-    return Processor(self)->op args;                                          \
-  }                                                                           \
+#define KORVANE_DEFINE_ENTRY(slot, op, fnType, result, params, args)                           \
+  result KORVANE_CALL op##Entry(KorvaneProcessor* self KORVANE_STRIP params) {                 \
+    return Processor(self)->op args;                                                           \
+  }                                                                                            \
   static_assert(std::is_same_v<decltype(&op##Entry), fnType>, #op " matches its public type"); \
   static_assert(offsetof(KorvaneTable, op) == (slot) * sizeof(void*), #op " sits in its slot");
 
@@ -40,7 +40,8 @@ static_assert(SlotsAreInTableOrder(), "entries are listed in table order");
 
 }  // namespace
 
-#define KORVANE_ENTRY_POINTER(slot, op, fnType, result, params, args) reinterpret_cast<EntryFunction>(&op##Entry),
+#define KORVANE_ENTRY_POINTER(slot, op, fnType, result, params, args) \
+  reinterpret_cast<EntryFunction>(&op##Entry),
 const EntryFunction kEntryList[kEntryCount] = {KORVANE_ENTRY_LIST(KORVANE_ENTRY_POINTER)};
 
 }  // namespace korvane

@@ -47,18 +47,19 @@ TEST_P(CreateInstanceArguments, ResultAndSlotsWritten) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CreateInstanceArguments,
-    ::testing::Values(CreateCase{"NullTableAsksSize", true, 25, 25, 0},
-                      CreateCase{"NullTableZeroCount", true, 0, 25, 0},
-                      CreateCase{"ZeroCountAsksSize", false, 0, 25, 0},
-                      CreateCase{"NegativeCountAsksSize", false, -1, 25, 0},
-                      CreateCase{"MostNegativeCount", false, INT32_MIN, 25, 0},
-                      CreateCase{"CountOneTooSmall", false, 1, 0, 0},
-                      CreateCase{"Count24TooSmall", false, 24, 0, 0},
-                      CreateCase{"ExactSize", false, 25, 25, 25},
-                      CreateCase{"LargerTableKeepsTail", false, 30, 25, 25}),
-    [](const ::testing::TestParamInfo<CreateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CreateInstanceArguments,
+                         ::testing::Values(CreateCase{"NullTableAsksSize", true, 25, 25, 0},
+                                           CreateCase{"NullTableZeroCount", true, 0, 25, 0},
+                                           CreateCase{"ZeroCountAsksSize", false, 0, 25, 0},
+                                           CreateCase{"NegativeCountAsksSize", false, -1, 25, 0},
+                                           CreateCase{"MostNegativeCount", false, INT32_MIN, 25, 0},
+                                           CreateCase{"CountOneTooSmall", false, 1, 0, 0},
+                                           CreateCase{"Count24TooSmall", false, 24, 0, 0},
+                                           CreateCase{"ExactSize", false, 25, 25, 25},
+                                           CreateCase{"LargerTableKeepsTail", false, 30, 25, 25}),
+                         [](const ::testing::TestParamInfo<CreateCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(FunctionTable, TwoProcessorsShareTheEntriesButNotTheProcessor) {
   Processor a;
@@ -104,9 +105,9 @@ TEST(FunctionTable, ArgumentsArriveWithTheirValues) {
     int32_t level;
     std::array<uint8_t, 3> expected;
   };
-  for (const LevelCase& c : {LevelCase{100, {0, 0, 255}}, LevelCase{-1, {255, 255, 255}},
-                             LevelCase{INT32_MIN, {255, 255, 255}}, LevelCase{255, {0, 0, 0}},
-                             LevelCase{INT32_MAX, {0, 0, 0}}}) {
+  for (const LevelCase& c :
+       {LevelCase{100, {0, 0, 255}}, LevelCase{-1, {255, 255, 255}}, LevelCase{INT32_MIN, {255, 255, 255}},
+        LevelCase{255, {0, 0, 0}}, LevelCase{INT32_MAX, {0, 0, 0}}}) {
     ImageInfo info = Describe(input);
     p->ThresholdFixed(p.get(), &info, c.level);
     cv::Mat out = View(info);

@@ -10,15 +10,15 @@
 
 // Before zxing-cpp, whose error macros clash with ZBar's C++ classes.
 #if KORVANE_HAVE_ZBAR
-#include <zbar.h>
+#  include <zbar.h>
 
-#include <opencv2/imgproc.hpp>
+#  include <opencv2/imgproc.hpp>
 #endif
 #if KORVANE_HAVE_ZXING
-#include <ZXing/ReadBarcode.h>
+#  include <ZXing/ReadBarcode.h>
 #endif
 #if KORVANE_HAVE_WECHAT_QRCODE
-#include <opencv2/wechat_qrcode.hpp>
+#  include <opencv2/wechat_qrcode.hpp>
 #endif
 
 namespace korvane_test {

@@ -15,11 +15,11 @@
 #include "support/video_fixtures.h"
 
 #if defined(__SANITIZE_THREAD__)
-#define KORVANE_UNDER_TSAN 1
+#  define KORVANE_UNDER_TSAN 1
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define KORVANE_UNDER_TSAN 1
-#endif
+#  if __has_feature(thread_sanitizer)
+#    define KORVANE_UNDER_TSAN 1
+#  endif
 #endif
 
 namespace korvane_test {

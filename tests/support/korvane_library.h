@@ -5,10 +5,9 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <opencv2/core.hpp>
 #include <stdexcept>
 #include <string>
-
-#include <opencv2/core.hpp>
 
 #include "korvane64.h"
 
@@ -81,9 +80,7 @@ inline ImageInfo Describe(const cv::Mat& m) {
 }
 
 // A header over the pixels an ImageInfo describes (no copy).
-inline cv::Mat View(const ImageInfo& info) {
-  return cv::Mat(info.height, info.width, info.type, info.data);
-}
+inline cv::Mat View(const ImageInfo& info) { return cv::Mat(info.height, info.width, info.type, info.data); }
 
 // True when two images have the same size, type and every element equal.
 inline bool SameImage(const cv::Mat& a, const cv::Mat& b) {

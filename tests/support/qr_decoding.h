@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #ifndef KORVANE_LIBRARY_DECODES_QR
-#error \
-    "KORVANE_LIBRARY_DECODES_QR comes from korvane_add_test (KORVANE_QR_CAN_DECODE in src/qr_readers.cmake)"
+#  error \
+      "KORVANE_LIBRARY_DECODES_QR comes from korvane_add_test (KORVANE_QR_CAN_DECODE in src/qr_readers.cmake)"
 #endif
 
 namespace korvane_test {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #if __has_include(<iconv.h>)
-#include <iconv.h>
-#define KORVANE_HAVE_ICONV 1
+#  include <iconv.h>
+#  define KORVANE_HAVE_ICONV 1
 #endif
 
 namespace korvane {
