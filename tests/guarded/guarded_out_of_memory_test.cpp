@@ -17,9 +17,13 @@
 #include "korvane64_guarded.h"
 #include "robustness/counting_allocator.h"
 #include "support/korvane_library.h"
+#include "support/opencv_single_thread.h"
 
 namespace korvane_test {
 namespace {
+
+// Every allocation of a call then happens on the calling thread.
+const auto* const kOneOpenCvThread = RunOpenCvOnOneThread();
 
 struct GuardedLibrary {
   GuardedLibrary() {
@@ -73,7 +77,6 @@ TEST(GuardedOutOfMemory, CreationAnswersZeroAndHoldsNothing) {
 }
 
 TEST(GuardedOutOfMemory, EachFailedAllocationOfACallReturnsWithItsError) {
-  cv::setNumThreads(1);  // every allocation of the call on this thread
   const cv::Mat picture = QrCodePicture("GUARDED-OOM");
   KorvaneTable t{};
   ASSERT_EQ(Library().create(reinterpret_cast<void**>(&t), KORVANE_SLOT_COUNT), KORVANE_SLOT_COUNT);
