@@ -9,8 +9,6 @@
 // The benchmark's own time column is the table call.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,14 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "paired_timing.h"
 #include "support/image_operations.h"
 #include "support/korvane_library.h"
 
 namespace {
 
+using korvane_bench::MakeInput;
 using korvane_test::Describe;
 using korvane_test::Processor;
-using Clock = std::chrono::steady_clock;
 
 constexpr uintptr_t kPage = 4096;
 
@@ -71,26 +70,6 @@ const std::vector<Measured>& AllMeasured() {
   return measured;
 }
 
-// Random pixels with smooth regions laid over them, so thresholds and masks
-// see a realistic mix rather than pure noise.
-cv::Mat MakeInput(cv::Size size, int type) {
-  cv::Mat m(size, type);
-  cv::randu(m, 0, 256);
-  cv::RNG rng(42);
-  for (int i = 0; i < 40; ++i) {
-    const cv::Point centre(rng.uniform(0, size.width), rng.uniform(0, size.height));
-    cv::circle(m, centre, rng.uniform(10, size.height / 4), cv::Scalar::all(rng.uniform(0, 256)), cv::FILLED);
-  }
-  return m;
-}
-
-double Median(std::vector<double>& values) {
-  if (values.empty()) return 0.0;
-  auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
-
 void TableVersusDirect(benchmark::State& state, const Measured& op, cv::Size size, int type) {
   const cv::Mat input = MakeInput(size, type);
   Processor processor;
@@ -120,28 +99,7 @@ void TableVersusDirect(benchmark::State& state, const Measured& op, cv::Size siz
   direct();
   if (reused.data != reinterpret_cast<uint8_t*>(placed)) state.SkipWithError("direct result was reallocated");
 
-  std::vector<double> tableSeconds, directSeconds;
-  tableSeconds.reserve(1 << 16);
-  directSeconds.reserve(1 << 16);
-  bool tableFirst = true;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    tableFirst ? viaTable() : direct();
-    const auto t1 = Clock::now();
-    tableFirst ? direct() : viaTable();
-    const auto t2 = Clock::now();
-    const double first = std::chrono::duration<double>(t1 - t0).count();
-    const double second = std::chrono::duration<double>(t2 - t1).count();
-    const double table = tableFirst ? first : second;
-    tableSeconds.push_back(table);
-    directSeconds.push_back(tableFirst ? second : first);
-    state.SetIterationTime(table);
-    tableFirst = !tableFirst;
-  }
-  const double tableMedian = Median(tableSeconds), directMedian = Median(directSeconds);
-  state.counters["table_us"] = tableMedian * 1e6;
-  state.counters["direct_us"] = directMedian * 1e6;
-  state.counters["ratio"] = tableMedian / directMedian;
+  korvane_bench::TimeInTurns(state, "table", viaTable, "direct", direct);
 }
 
 int RegisterAll() {
