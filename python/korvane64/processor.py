@@ -9,7 +9,7 @@ import numpy as np
 from . import rules
 from ._loading import load_library
 from ._records import ENTRIES, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
-from ._results import BorrowedArray, ReleasedError, borrowed, copied
+from ._results import BorrowedArray, Native, ReleasedError, ResultSlot
 
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Bounds = Union[int, Sequence[int]]
@@ -68,19 +68,23 @@ class Processor:
 
     def __init__(self, library: Optional[Path] = None):
         """Loads the library (see load_library) and creates a processor."""
-        self._processor = None
+        self._native = None
         self._library = load_library(library)
         table = (ctypes.c_void_p * SLOT_COUNT)()
         if self._library.CreateInstance(table, SLOT_COUNT) != SLOT_COUNT:
             raise RuntimeError("CreateInstance could not create a processor")
         self._entries = bind_entries(table)
-        self._generations = {result: 0 for result in _RESULTS.values()}
-        self._last_run = {}
-        self._borrowed = 0          # live leases (borrowed results)
-        self._pending_release = None
+        self._processor = ctypes.c_void_p(table[0])
+        self._native = Native(self._processor, self._entries)
+        self._slots = {name: ResultSlot(name, self._native) for name in set(_RESULTS.values())}
+        # Operation -> (its entry, its own ImageInfo, its result slot, the input
+        # headers its rules accepted): bound once, reused by every call.
+        self._operations = {operation: (self._entries[entry], ImageInfo(), self._slots[_RESULTS[operation]],
+                                        rules.headers(operation))
+                            for operation, entry in _IMAGE_ENTRIES.items()}
+        self._bounds = (None, None, None, None)  # mask_in_range's last (lower, upper) and their byte arrays
         self._writer = None         # (width, height, is_color) of the open writer
         self._frame = None          # (width, height, channels) of the frame read last
-        self._processor = ctypes.c_void_p(table[0])
 
     # Lifetime
 
@@ -95,28 +99,20 @@ class Processor:
     def release(self) -> None:
         """Releases the processor (at most once). Later calls raise ReleasedError,
         so do borrowed results; their memory is freed when the last of them is gone."""
-        if self._processor is not None:
-            processor, self._processor = self._processor, None
-            if self._borrowed:
-                self._pending_release = processor
-            else:
-                self._entries["Release"](processor)
+        native = self._native
+        if native is not None and not native.released:
+            self._processor = None
+            for slot in self._slots.values():
+                slot.forget()
+            native.release()
 
     close = release
 
     def __del__(self):
-        if getattr(self, "_processor", None) is not None:
-            self._borrowed = 0
+        # Borrowed results keep their Processor alive, so none is left here;
+        # arrays made from them with np.asarray still hold the memory.
+        if getattr(self, "_native", None) is not None:
             self.release()
-        if getattr(self, "_pending_release", None) is not None:
-            processor, self._pending_release = self._pending_release, None
-            self._entries["Release"](processor)
-
-    def _lease_ended(self) -> None:
-        self._borrowed -= 1
-        if self._borrowed <= 0 and self._pending_release is not None:
-            processor, self._pending_release = self._pending_release, None
-            self._entries["Release"](processor)
 
     @property
     def released(self) -> bool:
@@ -132,23 +128,16 @@ class Processor:
         processor = self._live()
         return self._entries[entry](processor, *arguments)
 
-    def _rerun(self, operation: str) -> str:
-        """Ends the leases of operation's earlier results; returns its result name."""
-        result = _RESULTS[operation]
-        self._generations[result] += 1
-        self._last_run[result] = operation
-        return result
-
-    def _result(self, info: ImageInfo, result: str, borrow: bool) -> np.ndarray:
-        return borrowed(info, self, result) if borrow else copied(info)
-
     def _image_operation(self, operation, image, borrow, *extra):
-        self._live()
-        info, kept = rules.image_info(operation, image)
-        result = self._rerun(operation)
-        self._call(_IMAGE_ENTRIES[operation], ctypes.byref(info), *extra)
+        processor = self._processor
+        if processor is None:
+            self._live()
+        entry, info, slot, known = self._operations[operation]
+        kept = rules.record(operation, image, info, known)
+        slot.rerun(operation)
+        entry(processor, info, *extra)
         del kept  # the input pixels were needed only during the call
-        return self._result(info, result, borrow)
+        return slot.take(info, borrow, self)
 
     # Video input
 
@@ -178,12 +167,13 @@ class Processor:
         """The next frame, or None at the end (and then write_frame has no frame)."""
         self._live()
         info = ImageInfo()
-        result = self._rerun("read_frame")
+        slot = self._slots["read_frame"]
+        slot.rerun("read_frame")
         self._frame = None  # a read that fails empties the processor's frame
         if not self._call("ReadFrame", ctypes.byref(info)):
             return None
         self._frame = (info.width, info.height, info.type // 8 + 1)
-        return self._result(info, result, borrow)
+        return slot.take(info, borrow, self)
 
     def set_position_msec(self, msec: float) -> bool:
         """Moves the source to a time in milliseconds; True when the source did."""
@@ -282,15 +272,24 @@ class Processor:
         """255 where every channel lies within [lower, upper]: one value each for
         one channel, (r, g, b) for three or four channels."""
         operation = "mask_in_range"
-        self._live()
-        info, kept = rules.image_info(operation, image)
-        low, high = rules.bounds(operation, info.channels, lower, upper)
-        low = (ctypes.c_uint8 * len(low)).from_buffer_copy(low)
-        high = (ctypes.c_uint8 * len(high)).from_buffer_copy(high)
-        result = self._rerun(operation)
-        self._call(_IMAGE_ENTRIES[operation], ctypes.byref(info), low, high)
+        processor = self._processor
+        if processor is None:
+            self._live()
+        entry, info, slot, known = self._operations[operation]
+        kept = rules.record(operation, image, info, known)
+        channels = info.channels
+        last_lower, last_upper, last_channels, arrays = self._bounds
+        # Tuples and ints cannot change: the same objects again need no new check.
+        if not (lower is last_lower and upper is last_upper and channels == last_channels
+                and type(lower) in (tuple, int) and type(upper) in (tuple, int)):
+            low, high = rules.bounds(operation, channels, lower, upper)
+            arrays = ((ctypes.c_uint8 * len(low)).from_buffer_copy(low),
+                      (ctypes.c_uint8 * len(high)).from_buffer_copy(high))
+            self._bounds = (lower, upper, channels, arrays)
+        slot.rerun(operation)
+        entry(processor, info, *arrays)
         del kept
-        return self._result(info, result, borrow)
+        return slot.take(info, borrow, self)
 
     def detect_qr(self, image: np.ndarray, draw_outline: bool = False, outline_thickness: int = 2,
                   outline_color: Colour = (0, 255, 0), draw_text: bool = False, text_scale: float = 1.0,
@@ -307,11 +306,12 @@ class Processor:
         result.textScale = rules.real(operation, "text_scale", text_scale)
         result.outlineColor[:] = rules.colour(operation, "outline_color", outline_color)
         result.textColor[:] = rules.colour(operation, "text_color", text_color)
-        info, kept = rules.image_info(operation, image)
-        name = self._rerun(operation)
-        found = bool(self._call(_IMAGE_ENTRIES[operation], ctypes.byref(info), ctypes.byref(result)))
+        entry, info, slot, known = self._operations[operation]
+        kept = rules.record(operation, image, info, known)
+        slot.rerun(operation)
+        found = bool(entry(self._processor, info, ctypes.byref(result)))
         del kept
-        annotated = self._result(info, name, borrow)
+        annotated = slot.take(info, borrow, self)
         if not found:
             return QrDetection(False, b"", np.zeros((0, 2), np.int32), annotated)
         text = ctypes.string_at(result.text, result.textLength) if result.textLength > 0 else b""
