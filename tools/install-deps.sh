@@ -12,6 +12,7 @@ packages=(
   python3 python3-numpy python3-opencv python3-setuptools python3-pip
   clang libclang-rt-14-dev valgrind
   libopencv-contrib-dev
+  mono-mcs mono-runtime fp-compiler
 )
 
 missing=()

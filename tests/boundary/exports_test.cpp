@@ -1,4 +1,5 @@
-// The library exports CreateInstance and nothing else.
+// The library exports CreateInstance and nothing else; the guarded table
+// library exports its two functions and nothing else.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,6 +26,11 @@ std::vector<std::string> DefinedDynamicSymbols(const std::string& library) {
 
 TEST(Exports, OnlyCreateInstance) {
   EXPECT_EQ(DefinedDynamicSymbols(KORVANE_LIBRARY_PATH), std::vector<std::string>{"CreateInstance"});
+}
+
+TEST(Exports, GuardedLibraryOnlyItsTwoFunctions) {
+  EXPECT_EQ(DefinedDynamicSymbols(KORVANE_GUARDED_LIBRARY_PATH),
+            (std::vector<std::string>{"CreateGuardedInstance", "TakeLastError"}));
 }
 
 }  // namespace

@@ -1,0 +1,390 @@
+// Korvane64 for C# hosts: copy this one file into a project.
+//
+// It loads the guarded table (libKorvane64Guarded.so / Korvane64Guarded.dll,
+// next to the library libKorvane64), so that what OpenCV refuses comes back as
+// a KorvaneException instead of a C++ exception, which would end the process.
+// The records mirror korvane64.h byte for byte; the entries are C functions
+// (cdecl) whose bool is one byte.
+//
+//   using (var p = new Korvane64.Processor("/path/to/libKorvane64Guarded.so")) {
+//       var image = Korvane64.ImageInfo.Over(pixelsPointer, Korvane64.ImageInfo.Bgr8, width, height);
+//       p.ToGray(ref image);    // image now describes the gray result, owned by p
+//   }
+using System;
+using System.IO;
+using System.Runtime.InteropServices;
+using System.Text;
+
+namespace Korvane64
+{
+    /// <summary>An image in memory (32 bytes): in, the host's pixels; out, a result owned by the processor.</summary>
+    [StructLayout(LayoutKind.Explicit, Size = 32)]
+    public struct ImageInfo
+    {
+        [FieldOffset(0)] public int Type;        // OpenCV type: depth + 8 * (channels - 1)
+        [FieldOffset(4)] public int Depth;       // 0 8U, 1 8S, 2 16U, 3 16S, 4 32S, 5 32F, 6 64F, 7 16F
+        [FieldOffset(8)] public int Channels;
+        [FieldOffset(12)] public int Width;
+        [FieldOffset(16)] public int Height;
+        [FieldOffset(20)] public byte Continuous; // non-zero: rows packed without gaps
+        [FieldOffset(24)] public IntPtr Data;     // first byte of the first row
+
+        public const int Gray8 = 0;   // CV_8UC1
+        public const int Bgr8 = 16;   // CV_8UC3
+        public const int Bgra8 = 24;  // CV_8UC4
+
+        /// <summary>Describes packed rows at data, as the library reads them.</summary>
+        public static ImageInfo Over(IntPtr data, int type, int width, int height)
+        {
+            var info = new ImageInfo();
+            info.Type = type;
+            info.Depth = type & 7;
+            info.Channels = (type >> 3) + 1;
+            info.Width = width;
+            info.Height = height;
+            info.Continuous = 1;
+            info.Data = data;
+            return info;
+        }
+
+        /// <summary>Bytes of one element (all channels).</summary>
+        public int ElementSize
+        {
+            get
+            {
+                int[] depthSizes = { 1, 1, 2, 2, 4, 4, 8, 2 };
+                return depthSizes[Type & 7] * ((Type >> 3) + 1);
+            }
+        }
+
+        /// <summary>A copy of the described pixels (packed rows).</summary>
+        public byte[] CopyPixels()
+        {
+            var bytes = new byte[(long)Width * Height * ElementSize];
+            if (bytes.Length > 0) Marshal.Copy(Data, bytes, 0, bytes.Length);
+            return bytes;
+        }
+    }
+
+    /// <summary>Properties of the open video source (24 bytes).</summary>
+    [StructLayout(LayoutKind.Explicit, Size = 24)]
+    public struct VideoInfo
+    {
+        [FieldOffset(0)] public int Width;
+        [FieldOffset(4)] public int Height;
+        [FieldOffset(8)] public int FrameCount;
+        [FieldOffset(16)] public double Fps;
+    }
+
+    /// <summary>QR result (out) and drawing options (in), 72 bytes. Colours are red, green, blue.</summary>
+    [StructLayout(LayoutKind.Explicit, Size = 72)]
+    public struct QrCodeResult
+    {
+        [FieldOffset(0)] public int TextLength;
+        [FieldOffset(8)] public IntPtr Text;       // TextLength bytes, no terminating zero
+        [FieldOffset(16)] public int PointCount;
+        [FieldOffset(24)] public IntPtr PointsX;   // PointCount int32 columns
+        [FieldOffset(32)] public IntPtr PointsY;   // PointCount int32 rows
+        [FieldOffset(40)] public byte DrawOutline;
+        [FieldOffset(44)] public int OutlineThickness;
+        [FieldOffset(48)] public byte DrawText;
+        [FieldOffset(56)] public double TextScale;
+        [FieldOffset(64)] public byte OutlineColorR;
+        [FieldOffset(65)] public byte OutlineColorG;
+        [FieldOffset(66)] public byte OutlineColorB;
+        [FieldOffset(67)] public byte TextColorR;
+        [FieldOffset(68)] public byte TextColorG;
+        [FieldOffset(69)] public byte TextColorB;
+
+        /// <summary>The decoded text (UTF-8), read from the processor's buffer.</summary>
+        public string DecodedText()
+        {
+            if (Text == IntPtr.Zero || TextLength <= 0) return "";
+            var bytes = new byte[TextLength];
+            Marshal.Copy(Text, bytes, 0, TextLength);
+            return Encoding.UTF8.GetString(bytes);
+        }
+    }
+
+    /// <summary>The last error of a guarded processor (24 bytes).</summary>
+    [StructLayout(LayoutKind.Explicit, Size = 24)]
+    public struct KorvaneError
+    {
+        [FieldOffset(0)] public int Kind;        // KorvaneErrorKind
+        [FieldOffset(4)] public int Slot;        // table slot of the entry that raised, -1 with none
+        [FieldOffset(8)] public int OpencvCode;  // cv::Exception::code for OpenCV errors
+        [FieldOffset(16)] public IntPtr Message; // NUL-terminated, owned by the processor
+    }
+
+    public enum KorvaneErrorKind { None = 0, OpenCv = 1, OutOfMemory = 2, Std = 3, Unknown = 4 }
+
+    /// <summary>Table positions (korvane64.h's KorvaneSlot).</summary>
+    public enum Slot
+    {
+        Processor = 0, Release, OpenVideo, OpenCamera, CloseCapture, GetVideoInfo, ReadFrame, OpenWriter,
+        CloseWriter, WriteFrame, WriteImage, SetPositionMsec, SetPositionFrame, SetFps, FlipVertical,
+        FlipHorizontal, Invert, Dilate, Erode, ToGray, ThresholdOtsu, ThresholdFixed, LabelComponents,
+        MaskInRange, DetectQrCode, Count
+    }
+
+    /// <summary>The 24 entry types: C calling convention, processor first, bool as one byte.</summary>
+    public static class Entries
+    {
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate void ReleaseFn(IntPtr processor);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        public delegate bool OpenVideoFn(IntPtr processor, byte[] name, int attempts);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        public delegate bool OpenCameraFn(IntPtr processor, int index, int attempts);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate void CloseCaptureFn(IntPtr processor);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate void GetVideoInfoFn(IntPtr processor, ref VideoInfo info);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        public delegate bool ReadFrameFn(IntPtr processor, ref ImageInfo info);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        public delegate bool OpenWriterFn(IntPtr processor, byte[] path, int fourcc, double fps, int width,
+                                          int height, [MarshalAs(UnmanagedType.U1)] bool isColor);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate void CloseWriterFn(IntPtr processor);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate void WriteFrameFn(IntPtr processor);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate void WriteImageFn(IntPtr processor, ref ImageInfo image);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        public delegate bool SetPositionMsecFn(IntPtr processor, double msec);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        public delegate bool SetPositionFrameFn(IntPtr processor, int frameIndex);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        public delegate bool SetFpsFn(IntPtr processor, double fps);
+        /// <summary>FlipVertical, FlipHorizontal, Invert, Dilate, Erode, ToGray, ThresholdOtsu, LabelComponents.</summary>
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate void ImageOpFn(IntPtr processor, ref ImageInfo image);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate void ThresholdFixedFn(IntPtr processor, ref ImageInfo image, int level);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate void MaskInRangeFn(IntPtr processor, ref ImageInfo image, byte[] lower, byte[] upper);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        [return: MarshalAs(UnmanagedType.I1)]
+        public delegate bool DetectQrCodeFn(IntPtr processor, ref ImageInfo image, ref QrCodeResult result);
+
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate int CreateInstanceFn([In, Out] IntPtr[] table, int count);
+        [UnmanagedFunctionPointer(CallingConvention.Cdecl)]
+        public delegate int TakeLastErrorFn(IntPtr processor, out KorvaneError error);
+    }
+
+    /// <summary>What OpenCV (or the library) refused, with the library's message.</summary>
+    public class KorvaneException : Exception
+    {
+        public KorvaneException(KorvaneErrorKind kind, Slot slot, int opencvCode, string message)
+            : base(message)
+        {
+            Kind = kind;
+            Slot = slot;
+            OpencvCode = opencvCode;
+        }
+        public KorvaneErrorKind Kind { get; private set; }
+        public Slot Slot { get; private set; }
+        public int OpencvCode { get; private set; }
+    }
+
+    /// <summary>The guarded library, loaded once per path by the platform's loader.</summary>
+    public sealed class Library
+    {
+        public readonly Entries.CreateInstanceFn CreateGuardedInstance;
+        public readonly Entries.TakeLastErrorFn TakeLastError;
+
+        public Library(string path)
+        {
+            IntPtr handle = Native.Open(path);
+            CreateGuardedInstance = (Entries.CreateInstanceFn)Marshal.GetDelegateForFunctionPointer(
+                Native.Symbol(handle, "CreateGuardedInstance"), typeof(Entries.CreateInstanceFn));
+            TakeLastError = (Entries.TakeLastErrorFn)Marshal.GetDelegateForFunctionPointer(
+                Native.Symbol(handle, "TakeLastError"), typeof(Entries.TakeLastErrorFn));
+        }
+
+        // Mono has no NativeLibrary: dlopen on Linux, LoadLibrary on Windows.
+        static class Native
+        {
+            [DllImport("libdl.so.2")] static extern IntPtr dlopen(string file, int mode);
+            [DllImport("libdl.so.2")] static extern IntPtr dlsym(IntPtr handle, string name);
+            [DllImport("libdl.so.2")] static extern IntPtr dlerror();
+            [DllImport("kernel32", SetLastError = true, CharSet = CharSet.Unicode)]
+            static extern IntPtr LoadLibraryW(string file);
+            [DllImport("kernel32", CharSet = CharSet.Ansi)]
+            static extern IntPtr GetProcAddress(IntPtr module, string name);
+
+            const int RtldNow = 2;
+            static bool Windows { get { return Path.DirectorySeparatorChar == '\\'; } }
+
+            public static IntPtr Open(string path)
+            {
+                IntPtr handle = Windows ? LoadLibraryW(path) : dlopen(path, RtldNow);
+                if (handle == IntPtr.Zero)
+                {
+                    string reason = Windows ? "error " + Marshal.GetLastWin32Error() : Marshal.PtrToStringAnsi(dlerror());
+                    throw new DllNotFoundException("cannot load " + path + ": " + reason);
+                }
+                return handle;
+            }
+
+            public static IntPtr Symbol(IntPtr handle, string name)
+            {
+                IntPtr address = Windows ? GetProcAddress(handle, name) : dlsym(handle, name);
+                if (address == IntPtr.Zero) throw new EntryPointNotFoundException(name);
+                return address;
+            }
+        }
+    }
+
+    /// <summary>One processor over the guarded table. Every call that OpenCV
+    /// refuses throws KorvaneException; the processor stays usable.</summary>
+    public sealed class Processor : IDisposable
+    {
+        readonly Library library;
+        IntPtr processor;
+        readonly Entries.ReleaseFn release;
+        readonly Entries.OpenVideoFn openVideo;
+        readonly Entries.OpenCameraFn openCamera;
+        readonly Entries.CloseCaptureFn closeCapture;
+        readonly Entries.GetVideoInfoFn getVideoInfo;
+        readonly Entries.ReadFrameFn readFrame;
+        readonly Entries.OpenWriterFn openWriter;
+        readonly Entries.CloseWriterFn closeWriter;
+        readonly Entries.WriteFrameFn writeFrame;
+        readonly Entries.WriteImageFn writeImage;
+        readonly Entries.SetPositionMsecFn setPositionMsec;
+        readonly Entries.SetPositionFrameFn setPositionFrame;
+        readonly Entries.SetFpsFn setFps;
+        readonly Entries.ImageOpFn flipVertical, flipHorizontal, invert, dilate, erode, toGray, thresholdOtsu,
+            labelComponents;
+        readonly Entries.ThresholdFixedFn thresholdFixed;
+        readonly Entries.MaskInRangeFn maskInRange;
+        readonly Entries.DetectQrCodeFn detectQrCode;
+
+        public Processor(string guardedLibraryPath) : this(new Library(guardedLibraryPath)) { }
+
+        public Processor(Library library)
+        {
+            this.library = library;
+            var table = new IntPtr[(int)Slot.Count];
+            if (library.CreateGuardedInstance(table, table.Length) != (int)Slot.Count)
+                throw new InvalidOperationException("CreateGuardedInstance failed");
+            processor = table[0];
+            release = Entry<Entries.ReleaseFn>(table, Slot.Release);
+            openVideo = Entry<Entries.OpenVideoFn>(table, Slot.OpenVideo);
+            openCamera = Entry<Entries.OpenCameraFn>(table, Slot.OpenCamera);
+            closeCapture = Entry<Entries.CloseCaptureFn>(table, Slot.CloseCapture);
+            getVideoInfo = Entry<Entries.GetVideoInfoFn>(table, Slot.GetVideoInfo);
+            readFrame = Entry<Entries.ReadFrameFn>(table, Slot.ReadFrame);
+            openWriter = Entry<Entries.OpenWriterFn>(table, Slot.OpenWriter);
+            closeWriter = Entry<Entries.CloseWriterFn>(table, Slot.CloseWriter);
+            writeFrame = Entry<Entries.WriteFrameFn>(table, Slot.WriteFrame);
+            writeImage = Entry<Entries.WriteImageFn>(table, Slot.WriteImage);
+            setPositionMsec = Entry<Entries.SetPositionMsecFn>(table, Slot.SetPositionMsec);
+            setPositionFrame = Entry<Entries.SetPositionFrameFn>(table, Slot.SetPositionFrame);
+            setFps = Entry<Entries.SetFpsFn>(table, Slot.SetFps);
+            flipVertical = Entry<Entries.ImageOpFn>(table, Slot.FlipVertical);
+            flipHorizontal = Entry<Entries.ImageOpFn>(table, Slot.FlipHorizontal);
+            invert = Entry<Entries.ImageOpFn>(table, Slot.Invert);
+            dilate = Entry<Entries.ImageOpFn>(table, Slot.Dilate);
+            erode = Entry<Entries.ImageOpFn>(table, Slot.Erode);
+            toGray = Entry<Entries.ImageOpFn>(table, Slot.ToGray);
+            thresholdOtsu = Entry<Entries.ImageOpFn>(table, Slot.ThresholdOtsu);
+            thresholdFixed = Entry<Entries.ThresholdFixedFn>(table, Slot.ThresholdFixed);
+            labelComponents = Entry<Entries.ImageOpFn>(table, Slot.LabelComponents);
+            maskInRange = Entry<Entries.MaskInRangeFn>(table, Slot.MaskInRange);
+            detectQrCode = Entry<Entries.DetectQrCodeFn>(table, Slot.DetectQrCode);
+        }
+
+        static T Entry<T>(IntPtr[] table, Slot slot) where T : class
+        {
+            return (T)(object)Marshal.GetDelegateForFunctionPointer(table[(int)slot], typeof(T));
+        }
+
+        IntPtr Live
+        {
+            get
+            {
+                if (processor == IntPtr.Zero) throw new ObjectDisposedException("Processor");
+                return processor;
+            }
+        }
+
+        // Throws what the guarded entry caught on the call just made.
+        void Check()
+        {
+            KorvaneError error;
+            if (library.TakeLastError(processor, out error) == 0) return;
+            throw new KorvaneException((KorvaneErrorKind)error.Kind, (Slot)error.Slot, error.OpencvCode,
+                                       Marshal.PtrToStringAnsi(error.Message));
+        }
+
+        static byte[] Utf8Z(string text)
+        {
+            return Encoding.UTF8.GetBytes(text + "\0");
+        }
+
+        public bool OpenVideo(string name, int attempts = 1) { bool r = openVideo(Live, Utf8Z(name), attempts); Check(); return r; }
+        public bool OpenCamera(int index, int attempts = 1) { bool r = openCamera(Live, index, attempts); Check(); return r; }
+        public void CloseCapture() { closeCapture(Live); Check(); }
+        public VideoInfo GetVideoInfo() { var info = new VideoInfo(); getVideoInfo(Live, ref info); Check(); return info; }
+        public bool ReadFrame(ref ImageInfo frame) { bool r = readFrame(Live, ref frame); Check(); return r; }
+        public bool OpenWriter(string path, string fourcc, double fps, int width, int height, bool isColor = true)
+        {
+            bool r = openWriter(Live, Utf8Z(path), FourCc(fourcc), fps, width, height, isColor);
+            Check();
+            return r;
+        }
+        public void CloseWriter() { closeWriter(Live); Check(); }
+        public void WriteFrame() { writeFrame(Live); Check(); }
+        public void WriteImage(ImageInfo image) { writeImage(Live, ref image); Check(); }
+        public bool SetPositionMsec(double msec) { bool r = setPositionMsec(Live, msec); Check(); return r; }
+        public bool SetPositionFrame(int frameIndex) { bool r = setPositionFrame(Live, frameIndex); Check(); return r; }
+        public bool SetFps(double fps) { bool r = setFps(Live, fps); Check(); return r; }
+        public void FlipVertical(ref ImageInfo image) { flipVertical(Live, ref image); Check(); }
+        public void FlipHorizontal(ref ImageInfo image) { flipHorizontal(Live, ref image); Check(); }
+        public void Invert(ref ImageInfo image) { invert(Live, ref image); Check(); }
+        public void Dilate(ref ImageInfo image) { dilate(Live, ref image); Check(); }
+        public void Erode(ref ImageInfo image) { erode(Live, ref image); Check(); }
+        public void ToGray(ref ImageInfo image) { toGray(Live, ref image); Check(); }
+        public void ThresholdOtsu(ref ImageInfo image) { thresholdOtsu(Live, ref image); Check(); }
+        public void ThresholdFixed(ref ImageInfo image, int level) { thresholdFixed(Live, ref image, level); Check(); }
+        public void LabelComponents(ref ImageInfo image) { labelComponents(Live, ref image); Check(); }
+        /// <summary>Bounds: 1 byte for one channel, 3 (red, green, blue) for three or four.</summary>
+        public void MaskInRange(ref ImageInfo image, byte[] lower, byte[] upper)
+        {
+            maskInRange(Live, ref image, lower, upper);
+            Check();
+        }
+        public bool DetectQrCode(ref ImageInfo image, ref QrCodeResult result)
+        {
+            bool r = detectQrCode(Live, ref image, ref result);
+            Check();
+            return r;
+        }
+
+        /// <summary>A four-character codec code ("MJPG") packed as OpenCV packs it.</summary>
+        public static int FourCc(string code)
+        {
+            if (code == null || code.Length != 4) throw new ArgumentException("fourcc needs four characters");
+            return code[0] | code[1] << 8 | code[2] << 16 | code[3] << 24;
+        }
+
+        /// <summary>Releases the processor (completing an open recording); every result is invalid afterwards.</summary>
+        public void Dispose()
+        {
+            if (processor == IntPtr.Zero) return;
+            release(processor);
+            processor = IntPtr.Zero;
+        }
+    }
+}

@@ -1,0 +1,465 @@
+{ Korvane64 for Free Pascal and Delphi hosts: add this one unit to a project.
+
+  It loads the guarded table (libKorvane64Guarded.so / Korvane64Guarded.dll,
+  next to the library libKorvane64) by file name at run time, so that what
+  OpenCV refuses comes back as an EKorvane exception instead of a C++
+  exception, which would end the process. The records mirror korvane64.h byte
+  for byte; the entries are C functions (cdecl) whose bool is one byte.
+
+    Lib := TKorvaneLibrary.Create('/path/to/libKorvane64Guarded.so');
+    P := TKorvaneProcessor.Create(Lib);
+    Image := ImageOver(@Pixels[0], KORVANE_BGR8, Width, Height);
+    P.ToGray(Image);   // Image now describes the gray result, owned by P
+    P.Free; Lib.Free;                                                       }
+unit Korvane64;
+
+{$IFDEF FPC}
+  {$mode delphi}
+  {$PACKRECORDS C}
+{$ELSE}
+  {$ALIGN 8}
+{$ENDIF}
+
+interface
+
+uses
+  SysUtils, Math{$IFDEF FPC}, dynlibs{$ELSE}, Windows{$ENDIF};
+
+const
+  KORVANE_SLOT_COUNT = 25;
+  KORVANE_GRAY8 = 0;  { CV_8UC1 }
+  KORVANE_BGR8 = 16;  { CV_8UC3 }
+  KORVANE_BGRA8 = 24; { CV_8UC4 }
+
+  { Error kinds (KorvaneErrorKind). }
+  KORVANE_ERROR_NONE = 0;
+  KORVANE_ERROR_OPENCV = 1;
+  KORVANE_ERROR_OUT_OF_MEMORY = 2;
+  KORVANE_ERROR_STD = 3;
+  KORVANE_ERROR_UNKNOWN = 4;
+
+  { Table slots (KorvaneSlot) used in error reports. }
+  KORVANE_SLOT_TO_GRAY = 19;
+
+type
+  PInt32 = ^Int32;
+
+  { An image in memory (32 bytes): in, the host's pixels; out, a result owned by the processor. }
+  TImageInfo = record
+    &type: Int32;      { OpenCV type: depth + 8 * (channels - 1) }
+    depth: Int32;      { 0 8U, 1 8S, 2 16U, 3 16S, 4 32S, 5 32F, 6 64F, 7 16F }
+    channels: Int32;
+    width: Int32;
+    height: Int32;
+    continuous: Byte;  { non-zero: rows packed without gaps }
+    reserved: array[0..2] of Byte;
+    data: Pointer;     { first byte of the first row }
+  end;
+  PImageInfo = ^TImageInfo;
+
+  { Properties of the open video source (24 bytes). }
+  TVideoInfo = record
+    width: Int32;
+    height: Int32;
+    frameCount: Int32;
+    reserved: array[0..3] of Byte;
+    fps: Double;
+  end;
+  PVideoInfo = ^TVideoInfo;
+
+  { QR result (out) and drawing options (in), 72 bytes. Colours are red, green, blue. }
+  TQrCodeResult = record
+    textLength: Int32;
+    reserved0: array[0..3] of Byte;
+    text: PAnsiChar;   { textLength bytes, no terminating zero }
+    pointCount: Int32;
+    reserved1: array[0..3] of Byte;
+    pointsX: PInt32;
+    pointsY: PInt32;
+    drawOutline: Byte;
+    reserved2: array[0..2] of Byte;
+    outlineThickness: Int32;
+    drawText: Byte;
+    reserved3: array[0..6] of Byte;
+    textScale: Double;
+    outlineColor: array[0..2] of Byte;
+    textColor: array[0..2] of Byte;
+    reserved4: array[0..1] of Byte;
+  end;
+  PQrCodeResult = ^TQrCodeResult;
+
+  { The last error of a guarded processor (24 bytes). }
+  TKorvaneError = record
+    kind: Int32;
+    slot: Int32;        { table slot of the entry that raised, -1 with none }
+    opencvCode: Int32;  { cv::Exception::code for OpenCV errors }
+    reserved: array[0..3] of Byte;
+    message: PAnsiChar; { owned by the processor }
+  end;
+  PKorvaneError = ^TKorvaneError;
+
+  { The 24 entry types: C calling convention, processor first, bool as one byte. }
+  TReleaseFn = procedure(Processor: Pointer); cdecl;
+  TOpenVideoFn = function(Processor: Pointer; Name: PAnsiChar; Attempts: Int32): Boolean; cdecl;
+  TOpenCameraFn = function(Processor: Pointer; Index, Attempts: Int32): Boolean; cdecl;
+  TCloseCaptureFn = procedure(Processor: Pointer); cdecl;
+  TGetVideoInfoFn = procedure(Processor: Pointer; Info: PVideoInfo); cdecl;
+  TReadFrameFn = function(Processor: Pointer; Info: PImageInfo): Boolean; cdecl;
+  TOpenWriterFn = function(Processor: Pointer; Path: PAnsiChar; FourCc: Int32; Fps: Double;
+    Width, Height: Int32; IsColor: Boolean): Boolean; cdecl;
+  TCloseWriterFn = procedure(Processor: Pointer); cdecl;
+  TWriteFrameFn = procedure(Processor: Pointer); cdecl;
+  TWriteImageFn = procedure(Processor: Pointer; Image: PImageInfo); cdecl;
+  TSetPositionMsecFn = function(Processor: Pointer; Msec: Double): Boolean; cdecl;
+  TSetPositionFrameFn = function(Processor: Pointer; FrameIndex: Int32): Boolean; cdecl;
+  TSetFpsFn = function(Processor: Pointer; Fps: Double): Boolean; cdecl;
+  { FlipVertical, FlipHorizontal, Invert, Dilate, Erode, ToGray, ThresholdOtsu, LabelComponents }
+  TImageOpFn = procedure(Processor: Pointer; Image: PImageInfo); cdecl;
+  TThresholdFixedFn = procedure(Processor: Pointer; Image: PImageInfo; Level: Int32); cdecl;
+  TMaskInRangeFn = procedure(Processor: Pointer; Image: PImageInfo; Lower, Upper: PByte); cdecl;
+  TDetectQrCodeFn = function(Processor: Pointer; Image: PImageInfo; Result: PQrCodeResult): Boolean; cdecl;
+
+  TCreateInstanceFn = function(Table: Pointer; Count: Int32): Int32; cdecl;
+  TTakeLastErrorFn = function(Processor: Pointer; Error: PKorvaneError): Int32; cdecl;
+
+  { The table as a record: the same 25 slots that CreateGuardedInstance fills. }
+  TKorvaneTable = record
+    processor: Pointer;
+    Release: TReleaseFn;
+    OpenVideo: TOpenVideoFn;
+    OpenCamera: TOpenCameraFn;
+    CloseCapture: TCloseCaptureFn;
+    GetVideoInfo: TGetVideoInfoFn;
+    ReadFrame: TReadFrameFn;
+    OpenWriter: TOpenWriterFn;
+    CloseWriter: TCloseWriterFn;
+    WriteFrame: TWriteFrameFn;
+    WriteImage: TWriteImageFn;
+    SetPositionMsec: TSetPositionMsecFn;
+    SetPositionFrame: TSetPositionFrameFn;
+    SetFps: TSetFpsFn;
+    FlipVertical: TImageOpFn;
+    FlipHorizontal: TImageOpFn;
+    Invert: TImageOpFn;
+    Dilate: TImageOpFn;
+    Erode: TImageOpFn;
+    ToGray: TImageOpFn;
+    ThresholdOtsu: TImageOpFn;
+    ThresholdFixed: TThresholdFixedFn;
+    LabelComponents: TImageOpFn;
+    MaskInRange: TMaskInRangeFn;
+    DetectQrCode: TDetectQrCodeFn;
+  end;
+
+  { What OpenCV (or the library) refused, with the library's message. }
+  EKorvane = class(Exception)
+  public
+    Kind: Int32;
+    Slot: Int32;
+    OpencvCode: Int32;
+  end;
+
+  { The guarded library, loaded by file name. Free it after its processors. }
+  TKorvaneLibrary = class
+  private
+    FHandle: {$IFDEF FPC}TLibHandle{$ELSE}HMODULE{$ENDIF};
+  public
+    CreateGuardedInstance: TCreateInstanceFn;
+    TakeLastError: TTakeLastErrorFn;
+    constructor Create(const Path: string);
+    destructor Destroy; override;
+  end;
+
+  { One processor over the guarded table. Every call that OpenCV refuses
+    raises EKorvane; the processor stays usable. Destroy releases it. }
+  TKorvaneProcessor = class
+  private
+    FLibrary: TKorvaneLibrary;
+    FTable: TKorvaneTable;
+    procedure Check;
+  public
+    constructor Create(ALibrary: TKorvaneLibrary);
+    destructor Destroy; override;
+    function OpenVideo(const Name: string; Attempts: Int32 = 1): Boolean;
+    function OpenCamera(Index: Int32; Attempts: Int32 = 1): Boolean;
+    procedure CloseCapture;
+    function GetVideoInfo: TVideoInfo;
+    function ReadFrame(var Frame: TImageInfo): Boolean;
+    function OpenWriter(const Path: string; const FourCc: AnsiString; Fps: Double; Width, Height: Int32;
+      IsColor: Boolean = True): Boolean;
+    procedure CloseWriter;
+    procedure WriteFrame;
+    procedure WriteImage(const Image: TImageInfo);
+    function SetPositionMsec(Msec: Double): Boolean;
+    function SetPositionFrame(FrameIndex: Int32): Boolean;
+    function SetFps(Fps: Double): Boolean;
+    procedure FlipVertical(var Image: TImageInfo);
+    procedure FlipHorizontal(var Image: TImageInfo);
+    procedure Invert(var Image: TImageInfo);
+    procedure Dilate(var Image: TImageInfo);
+    procedure Erode(var Image: TImageInfo);
+    procedure ToGray(var Image: TImageInfo);
+    procedure ThresholdOtsu(var Image: TImageInfo);
+    procedure ThresholdFixed(var Image: TImageInfo; Level: Int32);
+    procedure LabelComponents(var Image: TImageInfo);
+    { Bounds: 1 byte for one channel, 3 (red, green, blue) for three or four. }
+    procedure MaskInRange(var Image: TImageInfo; const Lower, Upper: array of Byte);
+    function DetectQrCode(var Image: TImageInfo; var QrResult: TQrCodeResult): Boolean;
+    property Table: TKorvaneTable read FTable;
+  end;
+
+{ Describes packed rows at Data, as the library reads them. }
+function ImageOver(Data: Pointer; ElementType, Width, Height: Int32): TImageInfo;
+{ The decoded text of a QR result. }
+function QrText(const QrResult: TQrCodeResult): AnsiString;
+{ A four-character codec code ('MJPG') packed as OpenCV packs it. }
+function FourCcCode(const Code: AnsiString): Int32;
+
+implementation
+
+function ImageOver(Data: Pointer; ElementType, Width, Height: Int32): TImageInfo;
+begin
+  FillChar(Result, SizeOf(Result), 0);
+  Result.&type := ElementType;
+  Result.depth := ElementType and 7;
+  Result.channels := (ElementType shr 3) + 1;
+  Result.width := Width;
+  Result.height := Height;
+  Result.continuous := 1;
+  Result.data := Data;
+end;
+
+function QrText(const QrResult: TQrCodeResult): AnsiString;
+begin
+  SetString(Result, QrResult.text, QrResult.textLength);
+end;
+
+function FourCcCode(const Code: AnsiString): Int32;
+begin
+  if Length(Code) <> 4 then raise EArgumentException.Create('fourcc needs four characters');
+  Result := Ord(Code[1]) or (Ord(Code[2]) shl 8) or (Ord(Code[3]) shl 16) or (Ord(Code[4]) shl 24);
+end;
+
+{ TKorvaneLibrary }
+
+constructor TKorvaneLibrary.Create(const Path: string);
+
+  function Symbol(const Name: string): Pointer;
+  begin
+{$IFDEF FPC}
+    Result := GetProcedureAddress(FHandle, Name);
+{$ELSE}
+    Result := GetProcAddress(FHandle, PChar(Name));
+{$ENDIF}
+    if Result = nil then raise Exception.Create(Path + ' has no ' + Name);
+  end;
+
+begin
+  inherited Create;
+  { Pascal unmasks floating-point exceptions, C and C++ code expects them masked:
+    OpenCV's arithmetic may make infinities or NaNs on purpose. This is the
+    calling thread's setting; other threads that call the library need it too. }
+  SetExceptionMask([exInvalidOp, exDenormalized, exZeroDivide, exOverflow, exUnderflow, exPrecision]);
+{$IFDEF FPC}
+  FHandle := LoadLibrary(Path);
+  if FHandle = NilHandle then raise Exception.Create('cannot load ' + Path + ': ' + GetLoadErrorStr);
+{$ELSE}
+  FHandle := LoadLibrary(PChar(Path));
+  if FHandle = 0 then raise Exception.Create('cannot load ' + Path + ': ' + SysErrorMessage(GetLastError));
+{$ENDIF}
+  CreateGuardedInstance := TCreateInstanceFn(Symbol('CreateGuardedInstance'));
+  TakeLastError := TTakeLastErrorFn(Symbol('TakeLastError'));
+end;
+
+destructor TKorvaneLibrary.Destroy;
+begin
+{$IFDEF FPC}
+  if FHandle <> NilHandle then UnloadLibrary(FHandle);
+{$ELSE}
+  if FHandle <> 0 then FreeLibrary(FHandle);
+{$ENDIF}
+  inherited Destroy;
+end;
+
+{ TKorvaneProcessor }
+
+constructor TKorvaneProcessor.Create(ALibrary: TKorvaneLibrary);
+begin
+  inherited Create;
+  FLibrary := ALibrary;
+  FillChar(FTable, SizeOf(FTable), 0);
+  if FLibrary.CreateGuardedInstance(@FTable, KORVANE_SLOT_COUNT) <> KORVANE_SLOT_COUNT then
+    raise Exception.Create('CreateGuardedInstance failed');
+end;
+
+destructor TKorvaneProcessor.Destroy;
+begin
+  if FTable.processor <> nil then FTable.Release(FTable.processor);
+  FTable.processor := nil;
+  inherited Destroy;
+end;
+
+{ Raises what the guarded entry caught on the call just made. }
+procedure TKorvaneProcessor.Check;
+var
+  Error: TKorvaneError;
+  E: EKorvane;
+begin
+  if FLibrary.TakeLastError(FTable.processor, @Error) = KORVANE_ERROR_NONE then Exit;
+  E := EKorvane.Create(string(AnsiString(Error.message)));
+  E.Kind := Error.kind;
+  E.Slot := Error.slot;
+  E.OpencvCode := Error.opencvCode;
+  raise E;
+end;
+
+function TKorvaneProcessor.OpenVideo(const Name: string; Attempts: Int32): Boolean;
+var
+  Utf8: UTF8String;
+begin
+  Utf8 := UTF8String(Name);
+  Result := FTable.OpenVideo(FTable.processor, PAnsiChar(Utf8), Attempts);
+  Check;
+end;
+
+function TKorvaneProcessor.OpenCamera(Index: Int32; Attempts: Int32): Boolean;
+begin
+  Result := FTable.OpenCamera(FTable.processor, Index, Attempts);
+  Check;
+end;
+
+procedure TKorvaneProcessor.CloseCapture;
+begin
+  FTable.CloseCapture(FTable.processor);
+  Check;
+end;
+
+function TKorvaneProcessor.GetVideoInfo: TVideoInfo;
+begin
+  FillChar(Result, SizeOf(Result), 0);
+  FTable.GetVideoInfo(FTable.processor, @Result);
+  Check;
+end;
+
+function TKorvaneProcessor.ReadFrame(var Frame: TImageInfo): Boolean;
+begin
+  Result := FTable.ReadFrame(FTable.processor, @Frame);
+  Check;
+end;
+
+function TKorvaneProcessor.OpenWriter(const Path: string; const FourCc: AnsiString; Fps: Double;
+  Width, Height: Int32; IsColor: Boolean): Boolean;
+var
+  Utf8: UTF8String;
+begin
+  Utf8 := UTF8String(Path);
+  Result := FTable.OpenWriter(FTable.processor, PAnsiChar(Utf8), FourCcCode(FourCc), Fps, Width, Height, IsColor);
+  Check;
+end;
+
+procedure TKorvaneProcessor.CloseWriter;
+begin
+  FTable.CloseWriter(FTable.processor);
+  Check;
+end;
+
+procedure TKorvaneProcessor.WriteFrame;
+begin
+  FTable.WriteFrame(FTable.processor);
+  Check;
+end;
+
+procedure TKorvaneProcessor.WriteImage(const Image: TImageInfo);
+var
+  Copy: TImageInfo;
+begin
+  Copy := Image;
+  FTable.WriteImage(FTable.processor, @Copy);
+  Check;
+end;
+
+function TKorvaneProcessor.SetPositionMsec(Msec: Double): Boolean;
+begin
+  Result := FTable.SetPositionMsec(FTable.processor, Msec);
+  Check;
+end;
+
+function TKorvaneProcessor.SetPositionFrame(FrameIndex: Int32): Boolean;
+begin
+  Result := FTable.SetPositionFrame(FTable.processor, FrameIndex);
+  Check;
+end;
+
+function TKorvaneProcessor.SetFps(Fps: Double): Boolean;
+begin
+  Result := FTable.SetFps(FTable.processor, Fps);
+  Check;
+end;
+
+procedure TKorvaneProcessor.FlipVertical(var Image: TImageInfo);
+begin
+  FTable.FlipVertical(FTable.processor, @Image);
+  Check;
+end;
+
+procedure TKorvaneProcessor.FlipHorizontal(var Image: TImageInfo);
+begin
+  FTable.FlipHorizontal(FTable.processor, @Image);
+  Check;
+end;
+
+procedure TKorvaneProcessor.Invert(var Image: TImageInfo);
+begin
+  FTable.Invert(FTable.processor, @Image);
+  Check;
+end;
+
+procedure TKorvaneProcessor.Dilate(var Image: TImageInfo);
+begin
+  FTable.Dilate(FTable.processor, @Image);
+  Check;
+end;
+
+procedure TKorvaneProcessor.Erode(var Image: TImageInfo);
+begin
+  FTable.Erode(FTable.processor, @Image);
+  Check;
+end;
+
+procedure TKorvaneProcessor.ToGray(var Image: TImageInfo);
+begin
+  FTable.ToGray(FTable.processor, @Image);
+  Check;
+end;
+
+procedure TKorvaneProcessor.ThresholdOtsu(var Image: TImageInfo);
+begin
+  FTable.ThresholdOtsu(FTable.processor, @Image);
+  Check;
+end;
+
+procedure TKorvaneProcessor.ThresholdFixed(var Image: TImageInfo; Level: Int32);
+begin
+  FTable.ThresholdFixed(FTable.processor, @Image, Level);
+  Check;
+end;
+
+procedure TKorvaneProcessor.LabelComponents(var Image: TImageInfo);
+begin
+  FTable.LabelComponents(FTable.processor, @Image);
+  Check;
+end;
+
+procedure TKorvaneProcessor.MaskInRange(var Image: TImageInfo; const Lower, Upper: array of Byte);
+begin
+  FTable.MaskInRange(FTable.processor, @Image, @Lower[0], @Upper[0]);
+  Check;
+end;
+
+function TKorvaneProcessor.DetectQrCode(var Image: TImageInfo; var QrResult: TQrCodeResult): Boolean;
+begin
+  Result := FTable.DetectQrCode(FTable.processor, @Image, @QrResult);
+  Check;
+end;
+
+end.

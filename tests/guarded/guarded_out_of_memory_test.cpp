@@ -1,0 +1,128 @@
+// The guarded table when memory runs out: each operator new of a guarded call
+// is made to fail in turn. Every such call returns to the host, whose records
+// stay as they were, and the error says what happened: std::bad_alloc as
+// KORVANE_ERROR_OUT_OF_MEMORY (or OpenCV's own report of it), with a message
+// even when the message itself could not be copied.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+#include <set>
+#include <string>
+
+#include "korvane64_guarded.h"
+#include "robustness/counting_allocator.h"
+#include "support/korvane_library.h"
+
+namespace korvane_test {
+namespace {
+
+struct GuardedLibrary {
+  GuardedLibrary() {
+    handle = dlopen(KORVANE_GUARDED_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) throw std::runtime_error(dlerror());
+    create = reinterpret_cast<KorvaneCreateGuardedInstanceFn>(dlsym(handle, "CreateGuardedInstance"));
+    takeLastError = reinterpret_cast<KorvaneTakeLastErrorFn>(dlsym(handle, "TakeLastError"));
+  }
+  ~GuardedLibrary() { dlclose(handle); }
+  void* handle = nullptr;
+  KorvaneCreateGuardedInstanceFn create = nullptr;
+  KorvaneTakeLastErrorFn takeLastError = nullptr;
+};
+
+GuardedLibrary& Library() {
+  static GuardedLibrary library;
+  return library;
+}
+
+cv::Mat QrCodePicture(const std::string& text) {
+  cv::Mat modules, picture;
+  cv::QRCodeEncoder::create()->encode(text, modules);
+  cv::resize(modules, picture, cv::Size(), 8, 8, cv::INTER_NEAREST);
+  cv::copyMakeBorder(picture, picture, 32, 32, 32, 32, cv::BORDER_CONSTANT, cv::Scalar(255));
+  return picture;
+}
+
+TEST(GuardedOutOfMemory, CreationAnswersZeroAndHoldsNothing) {
+  KorvaneTable warm{};
+  ASSERT_EQ(Library().create(reinterpret_cast<void**>(&warm), KORVANE_SLOT_COUNT), KORVANE_SLOT_COUNT);
+  warm.Release(warm.processor);
+
+  int failures = 0;
+  for (int n = 1; n < 100; ++n) {
+    void* table[KORVANE_SLOT_COUNT];
+    for (auto& slot : table) slot = reinterpret_cast<void*>(0x5a5a5a5a);
+    const int64_t live = heap::LiveBlocks();
+    heap::FailOperatorNewAfter(n);
+    const int32_t result = Library().create(table, KORVANE_SLOT_COUNT);
+    heap::FailOperatorNewAfter(0);
+    if (result == KORVANE_SLOT_COUNT) {
+      reinterpret_cast<KorvaneTable*>(table)->Release(reinterpret_cast<KorvaneProcessor*>(table[0]));
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(result, 0) << "allocation " << n;
+    for (void* slot : table) EXPECT_EQ(slot, reinterpret_cast<void*>(0x5a5a5a5a)) << "allocation " << n;
+    EXPECT_EQ(heap::LiveBlocks(), live) << "blocks held after allocation " << n << " failed";
+  }
+  EXPECT_GE(failures, 1) << "the guarded processor's own allocation must have been made to fail";
+}
+
+TEST(GuardedOutOfMemory, EachFailedAllocationOfACallReturnsWithItsError) {
+  cv::setNumThreads(1);  // every allocation of the call on this thread
+  const cv::Mat picture = QrCodePicture("GUARDED-OOM");
+  KorvaneTable t{};
+  ASSERT_EQ(Library().create(reinterpret_cast<void**>(&t), KORVANE_SLOT_COUNT), KORVANE_SLOT_COUNT);
+
+  // How many allocations one call makes, on a processor already warmed up by it.
+  auto detect = [&](ImageInfo* image, QrCodeResult* qr) { t.DetectQrCode(t.processor, image, qr); };
+  {
+    ImageInfo image = Describe(picture);
+    QrCodeResult qr{};
+    detect(&image, &qr);
+  }
+  const uint64_t total = heap::CountAllocations([&] {
+    ImageInfo image = Describe(picture);
+    QrCodeResult qr{};
+    detect(&image, &qr);
+  });
+  ASSERT_GT(total, 0u);
+  RecordProperty("allocations_per_call", static_cast<int>(total));
+
+  // Every allocation up to 200, then a spread of 300 more over the rest.
+  std::set<int32_t> kinds;
+  const uint64_t stride = total > 200 ? std::max<uint64_t>(1, (total - 200) / 300) : 1;
+  for (uint64_t n = 1; n <= total; n += n < 200 ? 1 : stride) {
+    ImageInfo image = Describe(picture);
+    const ImageInfo before = image;
+    QrCodeResult qr{};
+    heap::FailOperatorNewAfter(static_cast<int>(n));
+    detect(&image, &qr);
+    heap::FailOperatorNewAfter(0);
+    KorvaneError error;
+    const int32_t kind = Library().takeLastError(t.processor, &error);
+    if (kind == KORVANE_ERROR_NONE) continue;  // that allocation's failure was handled inside
+    kinds.insert(kind);
+    EXPECT_TRUE(kind == KORVANE_ERROR_OUT_OF_MEMORY || kind == KORVANE_ERROR_OPENCV) << "kind " << kind;
+    EXPECT_EQ(error.slot, KORVANE_SLOT_DETECT_QR_CODE);
+    ASSERT_NE(error.message, nullptr);
+    EXPECT_GT(std::strlen(error.message), 0u) << "allocation " << n;
+    EXPECT_EQ(std::memcmp(&image, &before, sizeof image), 0) << "ImageInfo changed, allocation " << n;
+  }
+  EXPECT_EQ(kinds.count(KORVANE_ERROR_OUT_OF_MEMORY), 1u) << "no std::bad_alloc reached the guard";
+
+  // The processor is still usable.
+  ImageInfo image = Describe(picture);
+  QrCodeResult qr{};
+  t.DetectQrCode(t.processor, &image, &qr);
+  KorvaneError error;
+  EXPECT_EQ(Library().takeLastError(t.processor, &error), KORVANE_ERROR_NONE) << error.message;
+  t.Release(t.processor);
+}
+
+}  // namespace
+}  // namespace korvane_test
