@@ -7,7 +7,8 @@ from typing import NamedTuple, Optional, Sequence, Tuple, Union
 import numpy as np
 
 from . import rules
-from ._loading import load_library
+from ._errors import ErrorRecord, KorvaneError, from_record
+from ._loading import load_guarded, load_library
 from ._records import ENTRIES, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
 from ._results import BorrowedArray, Native, ReleasedError, ResultSlot
 
@@ -15,7 +16,7 @@ Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Bounds = Union[int, Sequence[int]]
 Colour = Tuple[int, int, int]
 
-__all__ = ["Processor", "QrDetection", "VideoProperties", "ReleasedError", "BorrowedArray"]
+__all__ = ["Processor", "QrDetection", "VideoProperties", "ReleasedError", "BorrowedArray", "KorvaneError"]
 
 
 class VideoProperties(NamedTuple):
@@ -36,6 +37,10 @@ class QrDetection(NamedTuple):
 
 def _entry_name(operation: str) -> str:
     return "".join(word.capitalize() for word in operation.split("_"))
+
+
+def _operation_name(entry: str) -> str:
+    return "".join("_" + c.lower() if c.isupper() else c for c in entry).lstrip("_")
 
 
 # Image operation -> its table entry (the same words in the library's spelling),
@@ -66,14 +71,25 @@ class Processor:
     processor's memory is freed only when the last borrowed array is gone.
     """
 
-    def __init__(self, library: Optional[Path] = None):
-        """Loads the library (see load_library) and creates a processor."""
+    def __init__(self, library: Optional[Path] = None, guarded: Union[None, bool, Path] = None):
+        """Loads the library (see load_library) and creates a processor.
+
+        With the guarded table's library (see load_guarded: by default the one
+        next to the main library, when it is there) the processor is a guarded
+        one: what OpenCV refuses in a call raises KorvaneError instead of ending
+        the process. guarded=False asks for the plain table."""
         self._native = None
         self._library = load_library(library)
+        self._guarded = load_guarded(self._library, guarded)
+        create = self._guarded.CreateGuardedInstance if self._guarded is not None else self._library.CreateInstance
         table = (ctypes.c_void_p * SLOT_COUNT)()
-        if self._library.CreateInstance(table, SLOT_COUNT) != SLOT_COUNT:
+        if create(table, SLOT_COUNT) != SLOT_COUNT:
             raise RuntimeError("CreateInstance could not create a processor")
         self._entries = bind_entries(table)
+        # The guarded table's TakeLastError and the record it fills, or None.
+        self._take_error = self._guarded.TakeLastError if self._guarded is not None else None
+        self._error = ErrorRecord()
+        self._error_address = ctypes.addressof(self._error)
         self._processor = ctypes.c_void_p(table[0])
         self._native = Native(self._processor, self._entries)
         self._slots = {name: ResultSlot(name, self._native) for name in set(_RESULTS.values())}
@@ -124,9 +140,22 @@ class Processor:
             raise ReleasedError("this Processor has been released; create a new one")
         return self._processor
 
+    @property
+    def guarded(self) -> bool:
+        """True when the processor runs on the guarded table."""
+        return self._take_error is not None
+
     def _call(self, entry, *arguments):
         processor = self._live()
-        return self._entries[entry](processor, *arguments)
+        result = self._entries[entry](processor, *arguments)
+        if not result and self._take_error is not None:
+            self._raise_taken(_operation_name(entry))
+        return result
+
+    def _raise_taken(self, operation: str) -> None:
+        """Raises the error the guarded table kept for the last call, if any."""
+        if self._take_error(self._processor, self._error_address):
+            raise from_record(operation, self._error)
 
     def _image_operation(self, operation, image, borrow, *extra):
         processor = self._processor
@@ -136,6 +165,9 @@ class Processor:
         kept = rules.record(operation, image, info, known)
         slot.rerun(operation)
         entry(processor, info, *extra)
+        take_error = self._take_error
+        if take_error is not None and take_error(processor, self._error_address):
+            raise from_record(operation, self._error)
         del kept  # the input pixels were needed only during the call
         return slot.take(info, borrow, self)
 
@@ -288,6 +320,8 @@ class Processor:
             self._bounds = (lower, upper, channels, arrays)
         slot.rerun(operation)
         entry(processor, info, *arrays)
+        if self._take_error is not None:
+            self._raise_taken(operation)
         del kept
         return slot.take(info, borrow, self)
 
@@ -310,6 +344,8 @@ class Processor:
         kept = rules.record(operation, image, info, known)
         slot.rerun(operation)
         found = bool(entry(self._processor, info, ctypes.byref(result)))
+        if not found and self._take_error is not None:
+            self._raise_taken(operation)
         del kept
         annotated = slot.take(info, borrow, self)
         if not found:
