@@ -8,9 +8,10 @@ work, at 640x480 and 1920x1080, with OpenCV at one thread.
 Per operation and size, five calls are timed side by side: cv2's function,
 the binding's default (an array of its own), the binding with borrow=True (a
 view, no copy), the binding's copy of that result alone (what the default adds
-to borrow=True), and the bare table entry through ctypes with a record filled
+to borrow=True), the bare table entry through ctypes with a record filled
 beforehand (the library's own time plus one ctypes call: the floor of any
-Python host). Each round times a block of calls of each of the five, in an
+Python host), and, when the binding runs on the guarded table, borrow=True on
+the plain table (what the guard and its error check cost). Each round times a block of calls of each of the five, in an
 order that rotates from round to round; every figure is the median over the
 rounds of a block's time per call. cv2 and the library share one OpenCV in the
 process, so cv2.setNumThreads(1) limits the library's pool as well.
@@ -96,7 +97,7 @@ def cases(p, colour, gray, binary):
                             bare_call(p, "ThresholdFixed", colour, 100)),
         "mask_in_range": (lambda: cv2.inRange(colour, low_bgr, high_bgr),
                           lambda b: p.mask_in_range(colour, low, high, borrow=b),
-                          bare_call(p, "MaskInRange", colour, *bounds)),
+                          bare_call(p, "MaskInRange", colour, *(ctypes.addressof(b) for b in bounds))),
         "label_components": (None, lambda b: p.label_components(binary, borrow=b),
                              bare_call(p, "LabelComponents", binary)),
         "detect_qr": (None, lambda b: p.detect_qr(colour, borrow=b).image,
@@ -134,23 +135,27 @@ def measure(variants, rounds):
 
 def run(rounds):
     rows = []
-    with Processor() as p:
+    with Processor() as p, Processor(guarded=False) as q:
         for size, (height, width) in SIZES.items():
             colour = scene(height, width, seed=height)
             gray = cv2.cvtColor(colour, cv2.COLOR_BGR2GRAY)
             binary = cv2.threshold(gray, 0, 255, cv2.THRESH_OTSU | cv2.THRESH_BINARY)[1]
-            for operation, (theirs, ours, bare) in cases(p, colour, gray, binary).items():
+            on_plain = cases(q, colour, gray, binary)
+            for operation, (theirs, ours, _) in cases(p, colour, gray, binary).items():
                 result = ours(True)
                 address = result.__array_interface__["data"][0]
                 plain = np.asarray(result)
                 variants = {"default": lambda: ours(False), "borrow": lambda: ours(True),
-                            "copy": lambda: copy_of(plain, address), "bare": bare}
+                            "copy": lambda: copy_of(plain, address), "bare": on_plain[operation][2]}
+                if p.guarded:
+                    variants["borrow_plain"] = lambda: on_plain[operation][1](True)
                 if theirs is not None:
                     variants["cv2"] = theirs
                 times = measure(variants, rounds)
                 reference = times.get("cv2", times["bare"])
                 rows.append({
                     "operation": operation, "size": size, "reference": "cv2" if theirs else "table",
+                    "guarded": p.guarded,
                     "reference_us": reference, **{f"{name}_us": value for name, value in times.items()},
                     "borrow_over_us": times["borrow"] - reference,
                     "default_over_us": times["default"] - reference - times["copy"],
@@ -161,13 +166,17 @@ def run(rounds):
 
 def table(rows):
     lines = ["| operation | size | reference | reference µs | borrow µs | default µs | copy µs | table µs "
-             "| borrow − ref | default − ref − copy | within 3 µs |",
-             "|---|---|---|---|---|---|---|---|---|---|---|"]
+             "| borrow, plain table µs | borrow − ref | default − ref − copy | within 3 µs |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for r in rows:
         met = r["borrow_over_us"] <= BUDGET_US and r["default_over_us"] <= BUDGET_US
+        plain = f"{r['borrow_plain_us']:.1f}" if "borrow_plain_us" in r else "—"
         lines.append(f"| {r['operation']} | {r['size']} | {r['reference']} | {r['reference_us']:.1f} "
                      f"| {r['borrow_us']:.1f} | {r['default_us']:.1f} | {r['copy_us']:.1f} | {r['bare_us']:.1f} "
-                     f"| {r['borrow_over_us']:+.1f} | {r['default_over_us']:+.1f} | {'yes' if met else 'NO'} |")
+                     f"| {plain} | {r['borrow_over_us']:+.1f} | {r['default_over_us']:+.1f} | {'yes' if met else 'NO'} |")
+    guarded = "the guarded table" if rows and rows[0]["guarded"] else "the plain table"
+    lines.append("")
+    lines.append(f"borrow and default ran on {guarded}; table µs is the bare entry on the plain table.")
     return "\n".join(lines)
 
 

@@ -32,6 +32,11 @@ def _by_offset(array: np.ndarray) -> int:
     return _POINTER.from_address(id(array) + _OFFSET).value or 0
 
 
+def data_pointer_parts():
+    """(c_void_p.from_address, offset) for callers that inline data_pointer, or None."""
+    return None if _OFFSET is None else (_POINTER.from_address, _OFFSET)
+
+
 def _by_numpy(array: np.ndarray) -> int:
     return array.ctypes.data
 

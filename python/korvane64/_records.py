@@ -68,7 +68,6 @@ assert ctypes.sizeof(QrCodeResult) == 72
 
 _P = ctypes.c_void_p  # the processor, opaque
 _IMAGE = ctypes.POINTER(ImageInfo)
-_BYTES = ctypes.POINTER(ctypes.c_uint8)
 
 # Table slot -> (entry name, result type, argument types after the processor).
 ENTRIES = {
@@ -95,7 +94,7 @@ ENTRIES = {
     20: ("ThresholdOtsu", None, (_IMAGE,)),
     21: ("ThresholdFixed", None, (_IMAGE, ctypes.c_int32)),
     22: ("LabelComponents", None, (_IMAGE,)),
-    23: ("MaskInRange", None, (_IMAGE, _BYTES, _BYTES)),
+    23: ("MaskInRange", None, (_IMAGE, ctypes.c_void_p, ctypes.c_void_p)),  # the bound bytes' addresses
     24: ("DetectQrCode", ctypes.c_bool, (_IMAGE, ctypes.POINTER(QrCodeResult))),
 }
 

@@ -122,7 +122,11 @@ class ResultSlot:
 
     def take(self, info: ImageInfo, borrow: bool, processor: Any) -> np.ndarray:
         """The result info describes: a copy of its own, or a borrowed view."""
-        array = self.view(info)
+        described = _LAYOUT.unpack_from(info)
+        if described == self.described:
+            array = self.array
+        else:
+            array = self.view(info)
         if not array.size:
             return np.zeros(array.shape, array.dtype)
         if borrow:
@@ -166,23 +170,28 @@ class BorrowedArray(np.ndarray):
     result with .copy() while it is valid if it must last.
     """
 
-    # (processor, slot, generation): the processor is kept alive by its
-    # borrowed results; the slot tells whether this generation is still current.
-    _lease: Optional[Tuple[Any, ResultSlot, int]] = None
-
-    def __array_finalize__(self, obj):
-        # Views of a borrowed array share its lease; arrays with memory of their
-        # own (np.sort of one, say) do not.
-        if isinstance(obj, BorrowedArray) and self.base is not None:
-            self._lease = obj._lease
+    # (processor, slot, generation), set on the array a call hands out: the
+    # processor is kept alive by its borrowed results; the slot tells whether
+    # this generation is still current. A slot, not an attribute with a
+    # default, and no __array_finalize__: each costs on every borrowed call.
+    __slots__ = ("_lease",)
 
     def check(self) -> None:
         """Raises ReleasedError when this view is no longer valid."""
-        lease = self._lease
-        if lease is not None:
-            _, slot, generation = lease
+        array = self
+        while True:
+            try:
+                _, slot, generation = array._lease
+            except AttributeError:
+                # A view of a borrowed array (its base leads to the one handed
+                # out), or an array of its own (np.empty_like of one, say).
+                array = array.base
+                if not isinstance(array, BorrowedArray):
+                    return
+                continue
             if slot.generation != generation or slot.native.released:
                 slot.stale(generation)
+            return
 
     @property
     def valid(self) -> bool:

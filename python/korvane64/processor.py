@@ -9,8 +9,14 @@ import numpy as np
 from . import rules
 from ._errors import ErrorRecord, KorvaneError, from_record
 from ._loading import load_guarded, load_library
-from ._records import ENTRIES, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
+from ._memory import copy_of
+from ._records import ENTRIES, IMAGE_INFO_LAYOUT, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
 from ._results import BorrowedArray, Native, ReleasedError, ResultSlot
+
+_NDARRAY = np.ndarray
+_PACK = IMAGE_INFO_LAYOUT.pack_into
+_UNPACK = IMAGE_INFO_LAYOUT.unpack_from
+_POINTER_AT, _DATA_OFFSET = rules.pointer_reader()
 
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Bounds = Union[int, Sequence[int]]
@@ -162,13 +168,30 @@ class Processor:
         if processor is None:
             self._live()
         entry, info, slot, known = self._operations[operation]
-        kept = rules.record(operation, image, info, known)
-        slot.rerun(operation)
+        # The common case spelled out, as each step costs on every call: a
+        # C-contiguous ndarray of a shape and type the rules already accepted
+        # (rules.record does the same and handles every other input).
+        header = known.get((image.dtype, image.shape)) if type(image) is _NDARRAY else None
+        if header is not None and _POINTER_AT is not None and image.flags.c_contiguous:
+            _PACK(info, 0, *header, _POINTER_AT(id(image) + _DATA_OFFSET).value)
+            kept = image
+        else:
+            kept = rules.record(operation, image, info, known)
+        slot.generation += 1  # slot.rerun(operation), inline
+        slot.last_run = operation
         entry(processor, info, *extra)
         take_error = self._take_error
         if take_error is not None and take_error(processor, self._error_address):
             raise from_record(operation, self._error)
         del kept  # the input pixels were needed only during the call
+        # The result buffer as the slot saw it last (ResultSlot.take, inline).
+        array = slot.array
+        if _UNPACK(info) == slot.described and array.size:
+            if borrow:
+                view = array.view(BorrowedArray)
+                view._lease = (self, slot, slot.generation)
+                return view
+            return copy_of(array, slot.address)
         return slot.take(info, borrow, self)
 
     # Video input
@@ -293,7 +316,8 @@ class Processor:
 
     def threshold_fixed(self, image: np.ndarray, level: int, borrow: bool = False) -> np.ndarray:
         """255 where a value is above level, else 0."""
-        level = rules.int32("threshold_fixed", "level", level)
+        if type(level) is not int or not rules.INT32_MIN <= level <= rules.INT32_MAX:
+            level = rules.int32("threshold_fixed", "level", level)
         return self._image_operation("threshold_fixed", image, borrow, level)
 
     def label_components(self, image: np.ndarray, borrow: bool = False) -> np.ndarray:
@@ -317,9 +341,10 @@ class Processor:
             low, high = rules.bounds(operation, channels, lower, upper)
             arrays = ((ctypes.c_uint8 * len(low)).from_buffer_copy(low),
                       (ctypes.c_uint8 * len(high)).from_buffer_copy(high))
+            arrays += tuple(ctypes.addressof(array) for array in arrays)
             self._bounds = (lower, upper, channels, arrays)
         slot.rerun(operation)
-        entry(processor, info, *arrays)
+        entry(processor, info, arrays[2], arrays[3])  # the addresses; arrays keeps the bytes
         if self._take_error is not None:
             self._raise_taken(operation)
         del kept

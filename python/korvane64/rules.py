@@ -12,7 +12,7 @@ from typing import Any, Dict, FrozenSet, List, NamedTuple, NoReturn, Optional, T
 
 import numpy as np
 
-from ._memory import data_pointer
+from ._memory import data_pointer, data_pointer_parts
 from ._records import IMAGE_INFO_LAYOUT as _LAYOUT, ImageInfo
 
 INT32_MIN, INT32_MAX = -(2 ** 31), 2 ** 31 - 1
@@ -148,8 +148,19 @@ def record(operation: str, image: Any, info: ImageInfo, known: Optional[dict] = 
         known[key] = header
     if not image.flags.c_contiguous:
         image = np.ascontiguousarray(image)
-    _LAYOUT.pack_into(info, 0, *header, data_pointer(image))
+    if _POINTER_AT is not None:
+        _LAYOUT.pack_into(info, 0, *header, _POINTER_AT(id(image) + _DATA_OFFSET).value)
+    else:
+        _LAYOUT.pack_into(info, 0, *header, data_pointer(image))
     return image
+
+
+_POINTER_AT, _DATA_OFFSET = data_pointer_parts() or (None, 0)
+
+
+def pointer_reader():
+    """(c_void_p.from_address, offset of an ndarray's data pointer), or (None, 0)."""
+    return _POINTER_AT, _DATA_OFFSET
 
 
 def image_info(operation: str, image: np.ndarray) -> Tuple[ImageInfo, np.ndarray]:
