@@ -165,18 +165,21 @@ def run(rounds):
 
 
 def table(rows):
+    def judged(value):
+        return f"{value:+.1f}" + ("" if value <= BUDGET_US else " (over)")
+
     lines = ["| operation | size | reference | reference µs | borrow µs | default µs | copy µs | table µs "
-             "| borrow, plain table µs | borrow − ref | default − ref − copy | within 3 µs |",
-             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+             "| borrow, plain table µs | borrow − ref | default − ref − copy |",
+             "|---|---|---|---|---|---|---|---|---|---|---|"]
     for r in rows:
-        met = r["borrow_over_us"] <= BUDGET_US and r["default_over_us"] <= BUDGET_US
         plain = f"{r['borrow_plain_us']:.1f}" if "borrow_plain_us" in r else "—"
         lines.append(f"| {r['operation']} | {r['size']} | {r['reference']} | {r['reference_us']:.1f} "
                      f"| {r['borrow_us']:.1f} | {r['default_us']:.1f} | {r['copy_us']:.1f} | {r['bare_us']:.1f} "
-                     f"| {plain} | {r['borrow_over_us']:+.1f} | {r['default_over_us']:+.1f} | {'yes' if met else 'NO'} |")
+                     f"| {plain} | {judged(r['borrow_over_us'])} | {judged(r['default_over_us'])} |")
     guarded = "the guarded table" if rows and rows[0]["guarded"] else "the plain table"
     lines.append("")
-    lines.append(f"borrow and default ran on {guarded}; table µs is the bare entry on the plain table.")
+    lines.append(f"borrow and default ran on {guarded}; table µs is the bare entry on the plain table; "
+                 f"(over): more than {BUDGET_US:g} µs.")
     return "\n".join(lines)
 
 
@@ -184,7 +187,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=21, help="timed blocks per variant (default 21)")
     parser.add_argument("--json", help="also write the figures to this file")
+    parser.add_argument("--table", metavar="JSON", help="only print the table of an earlier --json file")
     arguments = parser.parse_args()
+    if arguments.table:
+        with open(arguments.table) as figures:
+            print(table(json.load(figures)["rows"]))
+        return
     cv2.setNumThreads(1)
     cores = {line.split()[-1] for line in open("/proc/self/maps") if "libopencv_core" in line}
     if len(cores) != 1:

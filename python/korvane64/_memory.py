@@ -45,24 +45,24 @@ data_pointer: Callable[[np.ndarray], int] = _by_offset if _OFFSET is not None el
 """The address of an ndarray's first element (an int)."""
 
 # Copies of a few kilobytes up to the size of the L2 cache are done by glibc
-# with `rep movsb`, which on some x86 processors runs about 15 times slower when
-# the destination starts 1 to 63 bytes past the source modulo a 4 KiB page
-# (a fresh array of a multiple of 4 KiB right after another one lands 16
-# bytes past it). A fresh array that lands there is swapped for another one.
+# with `rep movsb`, which on some x86 processors (AMD's, here) runs about ten
+# times slower when the destination starts 1 to 63 bytes past the source modulo
+# a 4 KiB page (a fresh array of a multiple of 4 KiB allocated right after
+# another lands 16 bytes past it). A copy that would land there is made by a
+# numpy loop instead (bitwise or with 0, byte for byte), which has no such case.
 _PAGE = 4096
 _SLOW_DISTANCE = 64
 _SMALL = 2048  # below this size glibc copies with vector moves
-_TRIES = 4
 
 
 def copy_of(view: np.ndarray, source: int) -> np.ndarray:
-    """A new C-ordered array holding view's pixels; source is view's address."""
+    """A new C-ordered array holding the pixels of view, a C-contiguous array
+    whose first element is at address source."""
     if view.nbytes < _SMALL:
         return view.copy()
     out = np.empty(view.shape, view.dtype)
-    spares = []
-    while 0 < (data_pointer(out) - source) % _PAGE < _SLOW_DISTANCE and len(spares) < _TRIES:
-        spares.append(out)
-        out = np.empty(view.shape, view.dtype)
-    out[...] = view
+    if 0 < (data_pointer(out) - source) % _PAGE < _SLOW_DISTANCE:
+        np.bitwise_or(view.reshape(-1).view(np.uint8), 0, out=out.reshape(-1).view(np.uint8))
+    else:
+        out[...] = view
     return out

@@ -7,6 +7,13 @@ borrowed view therefore carries a lease: the processor (kept alive by it) and
 the generation of the result it shows. Every run of an operation, and the
 processor's release, ends the leases of its earlier results; the checks below
 raise ReleasedError when an ended lease is used.
+
+Memory: every array over a result buffer, borrowed or raw (np.asarray of a
+borrowed one), leads through its bases to a Keeper, and the processor's memory
+is released only when the host has released it and no Keeper is left. Each
+slot keeps one read-only array over its buffer for as long as the library
+describes the buffer the same way, so a call makes no new array for it: a
+borrowed result is a view of that array, the default a copy of it.
 """
 
 import ctypes
