@@ -163,7 +163,7 @@ class Processor:
         if self._take_error(self._processor, self._error_address):
             raise from_record(operation, self._error)
 
-    def _image_operation(self, operation, image, borrow, *extra):
+    def _image_operation(self, operation, image, borrow, extra=(), bounds=None):
         processor = self._processor
         if processor is None:
             self._live()
@@ -177,6 +177,8 @@ class Processor:
             kept = image
         else:
             kept = rules.record(operation, image, info, known)
+        if bounds is not None:  # mask_in_range's bounds, checked against the image's channels
+            extra = self._bound_addresses(info.channels, *bounds)
         slot.generation += 1  # slot.rerun(operation), inline
         slot.last_run = operation
         entry(processor, info, *extra)
@@ -318,7 +320,7 @@ class Processor:
         """255 where a value is above level, else 0."""
         if type(level) is not int or not rules.INT32_MIN <= level <= rules.INT32_MAX:
             level = rules.int32("threshold_fixed", "level", level)
-        return self._image_operation("threshold_fixed", image, borrow, level)
+        return self._image_operation("threshold_fixed", image, borrow, (level,))
 
     def label_components(self, image: np.ndarray, borrow: bool = False) -> np.ndarray:
         """Colour map of the connected regions of a one-channel 8-bit image."""
@@ -327,28 +329,22 @@ class Processor:
     def mask_in_range(self, image: np.ndarray, lower: Bounds, upper: Bounds, borrow: bool = False) -> np.ndarray:
         """255 where every channel lies within [lower, upper]: one value each for
         one channel, (r, g, b) for three or four channels."""
-        operation = "mask_in_range"
-        processor = self._processor
-        if processor is None:
-            self._live()
-        entry, info, slot, known = self._operations[operation]
-        kept = rules.record(operation, image, info, known)
-        channels = info.channels
+        return self._image_operation("mask_in_range", image, borrow, bounds=(lower, upper))
+
+    def _bound_addresses(self, channels: int, lower: Bounds, upper: Bounds) -> Tuple[int, int]:
+        """The addresses of mask_in_range's checked bound bytes for an image of channels."""
         last_lower, last_upper, last_channels, arrays = self._bounds
-        # Tuples and ints cannot change: the same objects again need no new check.
-        if not (lower is last_lower and upper is last_upper and channels == last_channels
-                and type(lower) in (tuple, int) and type(upper) in (tuple, int)):
-            low, high = rules.bounds(operation, channels, lower, upper)
-            arrays = ((ctypes.c_uint8 * len(low)).from_buffer_copy(low),
-                      (ctypes.c_uint8 * len(high)).from_buffer_copy(high))
-            arrays += tuple(ctypes.addressof(array) for array in arrays)
-            self._bounds = (lower, upper, channels, arrays)
-        slot.rerun(operation)
-        entry(processor, info, arrays[2], arrays[3])  # the addresses; arrays keeps the bytes
-        if self._take_error is not None:
-            self._raise_taken(operation)
-        del kept
-        return slot.take(info, borrow, self)
+        if lower is last_lower and upper is last_upper and channels == last_channels:
+            return arrays[2], arrays[3]
+        low, high = rules.bounds("mask_in_range", channels, lower, upper)
+        arrays = ((ctypes.c_uint8 * len(low)).from_buffer_copy(low),
+                  (ctypes.c_uint8 * len(high)).from_buffer_copy(high))
+        arrays += (ctypes.addressof(arrays[0]), ctypes.addressof(arrays[1]))
+        # Kept for the same objects next time only when they cannot change (tuples
+        # and ints); the bytes stay alive with them.
+        constant = type(lower) in (tuple, int) and type(upper) in (tuple, int)
+        self._bounds = (lower, upper, channels, arrays) if constant else (None, None, None, arrays)
+        return arrays[2], arrays[3]
 
     def detect_qr(self, image: np.ndarray, draw_outline: bool = False, outline_thickness: int = 2,
                   outline_color: Colour = (0, 255, 0), draw_text: bool = False, text_scale: float = 1.0,
