@@ -17,7 +17,7 @@ borrowed result is a view of that array, the default a copy of it.
 """
 
 import ctypes
-from typing import Any, Optional, Tuple
+from typing import Any, Tuple
 
 import numpy as np
 
