@@ -269,7 +269,10 @@ class GuardedTableTest(ChildProcessTestCase):
             self.skipTest(f"no guarded library at {self.guarded}")
 
     def test_refusals_beyond_the_rules_raise_and_the_interpreter_lives_on(self):
-        self.run_cases(GUARDED, GUARDED_PRELUDE)
+        cases = dict(GUARDED)
+        if os.environ.get("ASAN_OPTIONS"):  # AddressSanitizer's reservations defeat an address-space limit
+            del cases["running out of memory raises KorvaneMemoryError"]
+        self.run_cases(cases, GUARDED_PRELUDE)
 
     def test_without_the_companion_library_the_plain_table_serves(self):
         folder = tempfile.TemporaryDirectory(prefix="korvane-plain-")
