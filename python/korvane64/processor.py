@@ -46,6 +46,9 @@ def _entry_name(operation: str) -> str:
 
 
 def _operation_name(entry: str) -> str:
+    """The Processor method that calls a table entry, for messages."""
+    if entry == "GetVideoInfo":
+        return "video_info"
     return "".join("_" + c.lower() if c.isupper() else c for c in entry).lstrip("_")
 
 
@@ -90,7 +93,7 @@ class Processor:
         create = self._guarded.CreateGuardedInstance if self._guarded is not None else self._library.CreateInstance
         table = (ctypes.c_void_p * SLOT_COUNT)()
         if create(table, SLOT_COUNT) != SLOT_COUNT:
-            raise RuntimeError("CreateInstance could not create a processor")
+            raise RuntimeError(f"{create.__name__} could not create a processor")
         self._entries = bind_entries(table)
         # The guarded table's TakeLastError and the record it fills, or None.
         self._take_error = self._guarded.TakeLastError if self._guarded is not None else None
