@@ -4,12 +4,26 @@
 //   ToGray -> ThresholdOtsu -> Dilate -> Erode, and FlipHorizontal + Invert on
 //   the colour frame.
 // frames_per_second is the throughput of all threads together (Google
-// Benchmark sums the per-thread rates); per_thread shows what one thread keeps.
-// Median of three repetitions per thread count.
+// Benchmark sums the per-thread rates); per_thread shows what one thread keeps;
+// cores_busy is the process's CPU time over wall time (OpenCV's pool included).
+// Median of 9 repetitions per thread count, 15 for the one-thread baseline that
+// every speed-up is divided by.
+//
+// --opencv_pool=caller limits OpenCV's pool the way a host can from outside:
+// the first library call runs with the main thread pinned to one core, so the
+// TBB pool that OpenCV starts on that call is sized for one thread and every
+// later call runs on its caller's thread alone; the affinity is restored before
+// the threads start.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 
+#include <chrono>
+#include <cstring>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +35,8 @@ using korvane_test::Describe;
 using korvane_test::Processor;
 
 constexpr int kFramesPerStream = 8;
+constexpr int kRepetitions = 9;
+constexpr int kBaselineRepetitions = 15;
 
 std::vector<cv::Mat> MakeStream(int seed) {
   std::vector<cv::Mat> frames;
@@ -37,11 +53,20 @@ std::vector<cv::Mat> MakeStream(int seed) {
   return frames;
 }
 
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
 void ProcessorsOnThreads(benchmark::State& state) {
   const std::vector<cv::Mat> stream = MakeStream(state.thread_index());
   Processor p;
   const KorvaneTable& t = *p;
   size_t next = 0;
+  const double cpuStart = ProcessCpuSeconds();
+  const auto wallStart = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const cv::Mat& frame = stream[next++ % stream.size()];
     ImageInfo colour = Describe(frame);
@@ -58,9 +83,32 @@ void ProcessorsOnThreads(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["per_thread"] = benchmark::Counter(
       static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kAvgThreads);
+  if (state.thread_index() == 0) {  // counters add up over threads: one thread reports the process's
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    state.counters["cores_busy"] = (ProcessCpuSeconds() - cpuStart) / wall.count();
+  }
 }
 
-int RegisterAll() {
+// The first OpenCV call that runs in parallel sizes TBB's pool from the
+// calling thread's CPU affinity; made on one core, the pool has no workers.
+void StartOpenCvPoolOnOneCore() {
+  cpu_set_t all;
+  pthread_getaffinity_np(pthread_self(), sizeof all, &all);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+  {
+    const cv::Mat frame(480, 640, CV_8UC3, cv::Scalar(10, 20, 30));
+    Processor p;
+    ImageInfo info = Describe(frame);
+    p->ToGray(p->processor, &info);
+    p->Dilate(p->processor, &info);
+  }
+  pthread_setaffinity_np(pthread_self(), sizeof all, &all);
+}
+
+void RegisterAll() {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   std::vector<int> counts;
   for (int n = 1; n < cores; n *= 2) counts.push_back(n);
@@ -71,14 +119,27 @@ int RegisterAll() {
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(0.5)
-        ->Repetitions(3)
+        ->Repetitions(n == 1 ? kBaselineRepetitions : kRepetitions)
         ->ReportAggregatesOnly(true);
   }
-  return 0;
 }
-
-const int registered = RegisterAll();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--opencv_pool=caller") == 0) {
+      StartOpenCvPoolOnOneCore();
+    } else {
+      arguments.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  RegisterAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

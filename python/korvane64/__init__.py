@@ -9,9 +9,15 @@ The library is looked for at an explicit Processor(library=PATH), then at the
 path in the KORVANE64_LIBRARY environment variable, then next to this package,
 then where `cmake --install` recorded it, then through the dynamic loader.
 Arguments the library's OpenCV calls would refuse raise ValueError (see rules).
+When libKorvane64Guarded.so lies next to the library (or KORVANE64_GUARDED_LIBRARY
+names it), processors run on its guarded table, and what OpenCV refuses beyond
+those checks raises KorvaneError (KorvaneInputError, a ValueError, for refused
+input; KorvaneMemoryError, a MemoryError, when memory ran out) instead of ending
+the process.
 """
 
-from ._loading import ENVIRONMENT_VARIABLE, load_library
+from ._errors import KorvaneError, KorvaneInputError, KorvaneMemoryError
+from ._loading import ENVIRONMENT_VARIABLE, GUARDED_VARIABLE, load_guarded, load_library
 from .processor import BorrowedArray, Processor, QrDetection, ReleasedError, VideoProperties
 from .rules import IMAGE_RULES
 
@@ -23,4 +29,5 @@ def fourcc(code: str) -> int:
 
 
 __all__ = ["Processor", "BorrowedArray", "QrDetection", "ReleasedError", "VideoProperties", "IMAGE_RULES",
-           "ENVIRONMENT_VARIABLE", "load_library", "fourcc"]
+           "KorvaneError", "KorvaneInputError", "KorvaneMemoryError",
+           "ENVIRONMENT_VARIABLE", "GUARDED_VARIABLE", "load_library", "load_guarded", "fourcc"]

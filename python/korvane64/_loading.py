@@ -7,8 +7,14 @@ from typing import Dict, List, Optional, Union
 ENVIRONMENT_VARIABLE = "KORVANE64_LIBRARY"
 LIBRARY_NAME = "libKorvane64.so"
 SONAME = "libKorvane64.so.0"
+# The guarded table's companion library: a path, or "off" for the plain table.
+GUARDED_VARIABLE = "KORVANE64_GUARDED_LIBRARY"
+GUARDED_NAME = "libKorvane64Guarded.so"
+GUARDED_SONAME = "libKorvane64Guarded.so.0"
+_OFF = ("0", "off", "no", "false")
 
 _loaded: Dict[str, ctypes.CDLL] = {}
+_guarded: Dict[str, Optional[ctypes.CDLL]] = {}
 
 
 def _installed_location(here: str) -> Optional[str]:
@@ -65,9 +71,73 @@ def load_library(path: Optional[Union[str, "os.PathLike[str]"]] = None) -> ctype
             raise OSError(f"{candidate} has no CreateInstance: not a Korvane64 library") from None
         create.argtypes = (ctypes.POINTER(ctypes.c_void_p), ctypes.c_int32)
         create.restype = ctypes.c_int32
+        library.korvane_location = candidate  # where the companion library is looked for
         _loaded[key] = library
         return library
     raise OSError(
         f"{LIBRARY_NAME} not found (looked in {', '.join(candidates)}); "
         f"pass library=PATH or set {ENVIRONMENT_VARIABLE}")
 
+
+
+def _open_guarded(candidate: str) -> ctypes.CDLL:
+    library = ctypes.CDLL(candidate, mode=os.RTLD_NOW | os.RTLD_LOCAL)
+    try:
+        create, take = library.CreateGuardedInstance, library.TakeLastError
+    except AttributeError:
+        raise OSError(f"{candidate} has no CreateGuardedInstance and TakeLastError: "
+                      f"not the Korvane64 guarded library") from None
+    create.argtypes = (ctypes.POINTER(ctypes.c_void_p), ctypes.c_int32)
+    create.restype = ctypes.c_int32
+    take.argtypes = (ctypes.c_void_p, ctypes.c_void_p)
+    take.restype = ctypes.c_int32
+    return library
+
+
+def load_guarded(main: ctypes.CDLL, guarded: Union[None, bool, str, "os.PathLike[str]"] = None
+                 ) -> Optional[ctypes.CDLL]:
+    """The guarded table's library for the loaded main library, or None for the plain table.
+
+    guarded None: the path in KORVANE64_GUARDED_LIBRARY ("off" for none), else
+    libKorvane64Guarded.so next to the main library (by name when the main
+    library was found by name), used when it is there. True: the same places,
+    and OSError when it is in none of them. False: None. A path: that file."""
+    if guarded is False:
+        return None
+    explicit = guarded not in (None, True)
+    if not explicit:
+        setting = os.environ.get(GUARDED_VARIABLE, "")
+        if setting.lower() in _OFF:
+            if guarded is True:
+                raise OSError(f"the guarded library is required, but {GUARDED_VARIABLE}={setting}")
+            return None
+        if setting:
+            guarded, explicit = setting, True
+    if explicit:
+        candidates = [os.fspath(guarded)]
+    else:
+        location = getattr(main, "korvane_location", SONAME)
+        folder = os.path.dirname(location)
+        candidates = ([os.path.join(folder, GUARDED_NAME), os.path.join(folder, GUARDED_SONAME)] if folder
+                      else [GUARDED_SONAME, GUARDED_NAME])
+    for candidate in candidates:
+        by_name = os.sep not in candidate
+        key = candidate if by_name else os.path.abspath(candidate)
+        if key in _guarded:
+            found = _guarded[key]
+        elif not explicit and not by_name and not os.path.exists(candidate):
+            continue
+        else:
+            try:
+                found = _open_guarded(candidate)
+            except OSError as error:
+                if explicit:
+                    raise OSError(f"cannot load the Korvane64 guarded library from {candidate}: {error}") from None
+                found = None
+            _guarded[key] = found
+        if found is not None:
+            return found
+    if guarded is True:
+        raise OSError(f"{GUARDED_NAME} not found (looked in {', '.join(candidates)}); "
+                      f"pass guarded=PATH or set {GUARDED_VARIABLE}")
+    return None

@@ -1,6 +1,7 @@
 """The C records and the function table of korvane64.h, as ctypes types."""
 
 import ctypes
+import struct
 
 SLOT_COUNT = 25
 
@@ -55,13 +56,18 @@ class QrCodeResult(ctypes.Structure):
     ]
 
 
+# ImageInfo's fields as one struct: type, depth, channels, width, height,
+# continuous, three padding bytes, data. One pack_into or unpack_from reads or
+# writes the whole record, far cheaper than seven ctypes field accesses.
+IMAGE_INFO_LAYOUT = struct.Struct("=5iB3xQ")
+assert IMAGE_INFO_LAYOUT.size == 32
+
 assert ctypes.sizeof(ImageInfo) == 32
 assert ctypes.sizeof(VideoInfo) == 24
 assert ctypes.sizeof(QrCodeResult) == 72
 
 _P = ctypes.c_void_p  # the processor, opaque
 _IMAGE = ctypes.POINTER(ImageInfo)
-_BYTES = ctypes.POINTER(ctypes.c_uint8)
 
 # Table slot -> (entry name, result type, argument types after the processor).
 ENTRIES = {
@@ -88,15 +94,15 @@ ENTRIES = {
     20: ("ThresholdOtsu", None, (_IMAGE,)),
     21: ("ThresholdFixed", None, (_IMAGE, ctypes.c_int32)),
     22: ("LabelComponents", None, (_IMAGE,)),
-    23: ("MaskInRange", None, (_IMAGE, _BYTES, _BYTES)),
+    23: ("MaskInRange", None, (_IMAGE, ctypes.c_void_p, ctypes.c_void_p)),  # the bound bytes' addresses
     24: ("DetectQrCode", ctypes.c_bool, (_IMAGE, ctypes.POINTER(QrCodeResult))),
 }
 
 
+# One C function type per entry, made once: binding a table is then one call per slot.
+PROTOTYPES = {slot: ctypes.CFUNCTYPE(result, _P, *arguments) for slot, (_, result, arguments) in ENTRIES.items()}
+
+
 def bind_entries(table) -> dict:
     """Typed callables for slots 1..24 of a filled table (an array of 25 void pointers)."""
-    entries = {}
-    for slot, (name, result, arguments) in ENTRIES.items():
-        prototype = ctypes.CFUNCTYPE(result, _P, *arguments)
-        entries[name] = prototype(table[slot])
-    return entries
+    return {ENTRIES[slot][0]: prototype(table[slot]) for slot, prototype in PROTOTYPES.items()}

@@ -7,15 +7,23 @@ borrowed view therefore carries a lease: the processor (kept alive by it) and
 the generation of the result it shows. Every run of an operation, and the
 processor's release, ends the leases of its earlier results; the checks below
 raise ReleasedError when an ended lease is used.
+
+Memory: every array over a result buffer, borrowed or raw (np.asarray of a
+borrowed one), leads through its bases to a Keeper, and the processor's memory
+is released only when the host has released it and no Keeper is left. Each
+slot keeps one read-only array over its buffer for as long as the library
+describes the buffer the same way, so a call makes no new array for it: a
+borrowed result is a view of that array, the default a copy of it.
 """
 
 import ctypes
-from typing import Any, Optional, Tuple
+from typing import Any, Tuple
 
 import numpy as np
 
 from . import rules
-from ._records import ImageInfo
+from ._memory import copy_of
+from ._records import IMAGE_INFO_LAYOUT as _LAYOUT, ImageInfo
 
 
 class ReleasedError(RuntimeError):
@@ -23,52 +31,124 @@ class ReleasedError(RuntimeError):
     operation has run again (or whose processor has been released)."""
 
 
-def describe(info: ImageInfo) -> Tuple[Tuple[int, ...], np.dtype, int]:
-    """(shape, dtype, byte count) of the image an ImageInfo describes."""
-    channels = info.type // 8 + 1
-    dtype = rules.DTYPES[info.type % 8]
-    shape = (info.height, info.width) if channels == 1 else (info.height, info.width, channels)
-    if not info.data or info.width <= 0 or info.height <= 0:
-        return ((0, 0) if channels == 1 else (0, 0, channels)), dtype, 0
-    if not info.continuous:
-        raise RuntimeError("the library described an image with gaps between rows; it cannot be viewed")
-    return shape, dtype, info.width * info.height * channels * dtype.itemsize
+class Native:
+    """The library's processor as the Python side shares it: the Processor and
+    every array over the processor's memory. Release runs once the host has
+    released it and no array over its memory is left (pins counts the
+    memory keepers alive)."""
+
+    __slots__ = ("pointer", "entries", "released", "pins", "freed")
+
+    def __init__(self, pointer: ctypes.c_void_p, entries: dict):
+        self.pointer = pointer
+        self.entries = entries
+        self.released = False
+        self.pins = 0
+        self.freed = False
+
+    def release(self) -> None:
+        self.released = True
+        if self.pins == 0:
+            self.free()
+
+    def unpin(self) -> None:
+        self.pins -= 1
+        if self.pins == 0 and self.released:
+            self.free()
+
+    def free(self) -> None:
+        if not self.freed:
+            self.freed = True
+            self.entries["Release"](self.pointer)
 
 
-def copied(info: ImageInfo) -> np.ndarray:
-    """A new, writable array holding the described pixels (one memcpy)."""
-    shape, dtype, size = describe(info)
-    array = np.empty(shape, dtype)
-    if size:
-        ctypes.memmove(array.ctypes.data, info.data, size)
-    return array
+class Keeper:
+    """The exporter of one result buffer's memory (read-only) to numpy: every
+    array over that buffer leads back to it, and while one exists the
+    processor's memory is not released."""
 
+    __slots__ = ("native", "__array_interface__")
 
-class Lease:
-    """What every borrowed array of one result holds on to. It is also the
-    array's memory exporter (read-only), so the lease lives as long as any
-    array or view made from it."""
-
-    __slots__ = ("processor", "result", "generation", "__array_interface__")
-
-    def __init__(self, processor: Any, result: str, interface: dict):
-        self.processor = processor
-        self.result = result
-        self.generation = processor._generations[result]
-        self.__array_interface__ = interface
-        processor._borrowed += 1
-
-    def check(self) -> None:
-        processor = self.processor
-        if processor._processor is None:
-            raise ReleasedError(f"this borrowed {self.result} result is gone: its Processor has been released")
-        ran = processor._last_run.get(self.result)
-        if processor._generations[self.result] != self.generation:
-            raise ReleasedError(f"this borrowed {self.result} result is out of date: {ran} ran again on its "
-                                f"Processor; take .copy() before that, or call without borrow=True")
+    def __init__(self, native: Native, shape: Tuple[int, ...], dtype: np.dtype, address: int):
+        self.native = native
+        self.__array_interface__ = {"shape": shape, "typestr": dtype.str, "data": (address, True), "version": 3}
+        native.pins += 1
 
     def __del__(self):
-        self.processor._lease_ended()
+        self.native.unpin()
+
+
+class ResultSlot:
+    """One result buffer of the processor (both thresholds share one): the
+    generation of its current result, the operation that wrote it, and a
+    read-only array over the buffer as last described, kept while the
+    description stays the same so that a call costs no new array."""
+
+    __slots__ = ("name", "native", "generation", "last_run", "described", "array", "address")
+
+    def __init__(self, name: str, native: Native):
+        self.name = name
+        self.native = native
+        self.generation = 0
+        self.last_run = None
+        self.described = None
+        self.array = None
+        self.address = 0
+
+    def rerun(self, operation: str) -> None:
+        """Ends the leases of earlier results: operation is about to write the buffer."""
+        self.generation += 1
+        self.last_run = operation
+
+    def forget(self) -> None:
+        """Ends every lease and drops the slot's own hold on the memory."""
+        self.generation += 1
+        self.described = self.array = None
+
+    def view(self, info: ImageInfo) -> np.ndarray:
+        """The plain read-only array over the buffer that info describes."""
+        described = _LAYOUT.unpack_from(info)
+        if described != self.described:
+            self.array = self._array_for(described)
+            self.address = described[6]
+            self.described = described
+        return self.array
+
+    def _array_for(self, described) -> np.ndarray:
+        image_type, _, _, width, height, continuous, address = described
+        channels = image_type // 8 + 1
+        dtype = rules.DTYPES[image_type % 8]
+        if not address or width <= 0 or height <= 0:
+            empty = np.zeros((0, 0) if channels == 1 else (0, 0, channels), dtype)
+            empty.flags.writeable = False
+            return empty
+        if not continuous:
+            raise RuntimeError("the library described an image with gaps between rows; it cannot be viewed")
+        shape = (height, width) if channels == 1 else (height, width, channels)
+        return np.asarray(Keeper(self.native, shape, dtype, address))
+
+    def take(self, info: ImageInfo, borrow: bool, processor: Any) -> np.ndarray:
+        """The result info describes: a copy of its own, or a borrowed view."""
+        described = _LAYOUT.unpack_from(info)
+        if described == self.described:
+            array = self.array
+        else:
+            array = self.view(info)
+        if not array.size:
+            return np.zeros(array.shape, array.dtype)
+        if borrow:
+            view = array.view(BorrowedArray)
+            view._lease = (processor, self, self.generation)
+            return view
+        return copy_of(array, self.address)
+
+    def stale(self, generation: int) -> None:
+        """Raises the ReleasedError of a lease of this generation, if it has ended."""
+        if self.native.released:
+            raise ReleasedError(f"this borrowed {self.name} result is gone: its Processor has been released")
+        if self.generation != generation:
+            raise ReleasedError(f"this borrowed {self.name} result is out of date: {self.last_run} ran again on "
+                                f"its Processor; take .copy() before that, or call without borrow=True")
 
 
 def _check_all(values) -> None:
@@ -97,17 +177,28 @@ class BorrowedArray(np.ndarray):
     result with .copy() while it is valid if it must last.
     """
 
-    _lease: Optional[Lease] = None
-
-    def __array_finalize__(self, obj):
-        # Views of a borrowed array share its lease; arrays with memory of their
-        # own (np.sort of one, say) do not.
-        self._lease = getattr(obj, "_lease", None) if self.base is not None else None
+    # (processor, slot, generation), set on the array a call hands out: the
+    # processor is kept alive by its borrowed results; the slot tells whether
+    # this generation is still current. A slot, not an attribute with a
+    # default, and no __array_finalize__: each costs on every borrowed call.
+    __slots__ = ("_lease",)
 
     def check(self) -> None:
         """Raises ReleasedError when this view is no longer valid."""
-        if self._lease is not None:
-            self._lease.check()
+        array = self
+        while True:
+            try:
+                _, slot, generation = array._lease
+            except AttributeError:
+                # A view of a borrowed array (its base leads to the one handed
+                # out), or an array of its own (np.empty_like of one, say).
+                array = array.base
+                if not isinstance(array, BorrowedArray):
+                    return
+                continue
+            if slot.generation != generation or slot.native.released:
+                slot.stale(generation)
+            return
 
     @property
     def valid(self) -> bool:
@@ -174,15 +265,3 @@ class BorrowedArray(np.ndarray):
         _check_all(arguments)
         _check_all(options.values())
         return super().__array_function__(function, types, arguments, options)
-
-
-def borrowed(info: ImageInfo, processor: Any, result: str) -> np.ndarray:
-    """A read-only BorrowedArray over the described pixels, leased from processor."""
-    shape, dtype, size = describe(info)
-    if not size:
-        return np.zeros(shape, dtype)
-    interface = {"shape": shape, "typestr": dtype.str, "data": (info.data, True), "version": 3}
-    lease = Lease(processor, result, interface)
-    array = np.asarray(lease).view(BorrowedArray)
-    array._lease = lease
-    return array

@@ -7,15 +7,22 @@ from typing import NamedTuple, Optional, Sequence, Tuple, Union
 import numpy as np
 
 from . import rules
-from ._loading import load_library
-from ._records import ENTRIES, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
-from ._results import BorrowedArray, ReleasedError, borrowed, copied
+from ._errors import ErrorRecord, KorvaneError, from_record
+from ._loading import load_guarded, load_library
+from ._memory import copy_of
+from ._records import ENTRIES, IMAGE_INFO_LAYOUT, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
+from ._results import BorrowedArray, Native, ReleasedError, ResultSlot
+
+_NDARRAY = np.ndarray
+_PACK = IMAGE_INFO_LAYOUT.pack_into
+_UNPACK = IMAGE_INFO_LAYOUT.unpack_from
+_POINTER_AT, _DATA_OFFSET = rules.pointer_reader()
 
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Bounds = Union[int, Sequence[int]]
 Colour = Tuple[int, int, int]
 
-__all__ = ["Processor", "QrDetection", "VideoProperties", "ReleasedError", "BorrowedArray"]
+__all__ = ["Processor", "QrDetection", "VideoProperties", "ReleasedError", "BorrowedArray", "KorvaneError"]
 
 
 class VideoProperties(NamedTuple):
@@ -36,6 +43,13 @@ class QrDetection(NamedTuple):
 
 def _entry_name(operation: str) -> str:
     return "".join(word.capitalize() for word in operation.split("_"))
+
+
+def _operation_name(entry: str) -> str:
+    """The Processor method that calls a table entry, for messages."""
+    if entry == "GetVideoInfo":
+        return "video_info"
+    return "".join("_" + c.lower() if c.isupper() else c for c in entry).lstrip("_")
 
 
 # Image operation -> its table entry (the same words in the library's spelling),
@@ -66,21 +80,36 @@ class Processor:
     processor's memory is freed only when the last borrowed array is gone.
     """
 
-    def __init__(self, library: Optional[Path] = None):
-        """Loads the library (see load_library) and creates a processor."""
-        self._processor = None
+    def __init__(self, library: Optional[Path] = None, guarded: Union[None, bool, Path] = None):
+        """Loads the library (see load_library) and creates a processor.
+
+        With the guarded table's library (see load_guarded: by default the one
+        next to the main library, when it is there) the processor is a guarded
+        one: what OpenCV refuses in a call raises KorvaneError instead of ending
+        the process. guarded=False asks for the plain table."""
+        self._native = None
         self._library = load_library(library)
+        self._guarded = load_guarded(self._library, guarded)
+        create = self._guarded.CreateGuardedInstance if self._guarded is not None else self._library.CreateInstance
         table = (ctypes.c_void_p * SLOT_COUNT)()
-        if self._library.CreateInstance(table, SLOT_COUNT) != SLOT_COUNT:
-            raise RuntimeError("CreateInstance could not create a processor")
+        if create(table, SLOT_COUNT) != SLOT_COUNT:
+            raise RuntimeError(f"{create.__name__} could not create a processor")
         self._entries = bind_entries(table)
-        self._generations = {result: 0 for result in _RESULTS.values()}
-        self._last_run = {}
-        self._borrowed = 0          # live leases (borrowed results)
-        self._pending_release = None
+        # The guarded table's TakeLastError and the record it fills, or None.
+        self._take_error = self._guarded.TakeLastError if self._guarded is not None else None
+        self._error = ErrorRecord()
+        self._error_address = ctypes.addressof(self._error)
+        self._processor = ctypes.c_void_p(table[0])
+        self._native = Native(self._processor, self._entries)
+        self._slots = {name: ResultSlot(name, self._native) for name in set(_RESULTS.values())}
+        # Operation -> (its entry, its own ImageInfo, its result slot, the input
+        # headers its rules accepted): bound once, reused by every call.
+        self._operations = {operation: (self._entries[entry], ImageInfo(), self._slots[_RESULTS[operation]],
+                                        rules.headers(operation))
+                            for operation, entry in _IMAGE_ENTRIES.items()}
+        self._bounds = (None, None, None, None)  # mask_in_range's last (lower, upper) and their byte arrays
         self._writer = None         # (width, height, is_color) of the open writer
         self._frame = None          # (width, height, channels) of the frame read last
-        self._processor = ctypes.c_void_p(table[0])
 
     # Lifetime
 
@@ -95,28 +124,20 @@ class Processor:
     def release(self) -> None:
         """Releases the processor (at most once). Later calls raise ReleasedError,
         so do borrowed results; their memory is freed when the last of them is gone."""
-        if self._processor is not None:
-            processor, self._processor = self._processor, None
-            if self._borrowed:
-                self._pending_release = processor
-            else:
-                self._entries["Release"](processor)
+        native = self._native
+        if native is not None and not native.released:
+            self._processor = None
+            for slot in self._slots.values():
+                slot.forget()
+            native.release()
 
     close = release
 
     def __del__(self):
-        if getattr(self, "_processor", None) is not None:
-            self._borrowed = 0
+        # Borrowed results keep their Processor alive, so none is left here;
+        # arrays made from them with np.asarray still hold the memory.
+        if getattr(self, "_native", None) is not None:
             self.release()
-        if getattr(self, "_pending_release", None) is not None:
-            processor, self._pending_release = self._pending_release, None
-            self._entries["Release"](processor)
-
-    def _lease_ended(self) -> None:
-        self._borrowed -= 1
-        if self._borrowed <= 0 and self._pending_release is not None:
-            processor, self._pending_release = self._pending_release, None
-            self._entries["Release"](processor)
 
     @property
     def released(self) -> bool:
@@ -128,27 +149,55 @@ class Processor:
             raise ReleasedError("this Processor has been released; create a new one")
         return self._processor
 
+    @property
+    def guarded(self) -> bool:
+        """True when the processor runs on the guarded table."""
+        return self._take_error is not None
+
     def _call(self, entry, *arguments):
         processor = self._live()
-        return self._entries[entry](processor, *arguments)
-
-    def _rerun(self, operation: str) -> str:
-        """Ends the leases of operation's earlier results; returns its result name."""
-        result = _RESULTS[operation]
-        self._generations[result] += 1
-        self._last_run[result] = operation
+        result = self._entries[entry](processor, *arguments)
+        if not result and self._take_error is not None:
+            self._raise_taken(_operation_name(entry))
         return result
 
-    def _result(self, info: ImageInfo, result: str, borrow: bool) -> np.ndarray:
-        return borrowed(info, self, result) if borrow else copied(info)
+    def _raise_taken(self, operation: str) -> None:
+        """Raises the error the guarded table kept for the last call, if any."""
+        if self._take_error(self._processor, self._error_address):
+            raise from_record(operation, self._error)
 
-    def _image_operation(self, operation, image, borrow, *extra):
-        self._live()
-        info, kept = rules.image_info(operation, image)
-        result = self._rerun(operation)
-        self._call(_IMAGE_ENTRIES[operation], ctypes.byref(info), *extra)
+    def _image_operation(self, operation, image, borrow, extra=(), bounds=None):
+        processor = self._processor
+        if processor is None:
+            self._live()
+        entry, info, slot, known = self._operations[operation]
+        # The common case spelled out, as each step costs on every call: a
+        # C-contiguous ndarray of a shape and type the rules already accepted
+        # (rules.record does the same and handles every other input).
+        header = known.get((image.dtype, image.shape)) if type(image) is _NDARRAY else None
+        if header is not None and _POINTER_AT is not None and image.flags.c_contiguous:
+            _PACK(info, 0, *header, _POINTER_AT(id(image) + _DATA_OFFSET).value)
+            kept = image
+        else:
+            kept = rules.record(operation, image, info, known)
+        if bounds is not None:  # mask_in_range's bounds, checked against the image's channels
+            extra = self._bound_addresses(info.channels, *bounds)
+        slot.generation += 1  # slot.rerun(operation), inline
+        slot.last_run = operation
+        entry(processor, info, *extra)
+        take_error = self._take_error
+        if take_error is not None and take_error(processor, self._error_address):
+            raise from_record(operation, self._error)
         del kept  # the input pixels were needed only during the call
-        return self._result(info, result, borrow)
+        # The result buffer as the slot saw it last (ResultSlot.take, inline).
+        array = slot.array
+        if _UNPACK(info) == slot.described and array.size:
+            if borrow:
+                view = array.view(BorrowedArray)
+                view._lease = (self, slot, slot.generation)
+                return view
+            return copy_of(array, slot.address)
+        return slot.take(info, borrow, self)
 
     # Video input
 
@@ -178,12 +227,13 @@ class Processor:
         """The next frame, or None at the end (and then write_frame has no frame)."""
         self._live()
         info = ImageInfo()
-        result = self._rerun("read_frame")
+        slot = self._slots["read_frame"]
+        slot.rerun("read_frame")
         self._frame = None  # a read that fails empties the processor's frame
         if not self._call("ReadFrame", ctypes.byref(info)):
             return None
         self._frame = (info.width, info.height, info.type // 8 + 1)
-        return self._result(info, result, borrow)
+        return slot.take(info, borrow, self)
 
     def set_position_msec(self, msec: float) -> bool:
         """Moves the source to a time in milliseconds; True when the source did."""
@@ -271,8 +321,9 @@ class Processor:
 
     def threshold_fixed(self, image: np.ndarray, level: int, borrow: bool = False) -> np.ndarray:
         """255 where a value is above level, else 0."""
-        level = rules.int32("threshold_fixed", "level", level)
-        return self._image_operation("threshold_fixed", image, borrow, level)
+        if type(level) is not int or not rules.INT32_MIN <= level <= rules.INT32_MAX:
+            level = rules.int32("threshold_fixed", "level", level)
+        return self._image_operation("threshold_fixed", image, borrow, (level,))
 
     def label_components(self, image: np.ndarray, borrow: bool = False) -> np.ndarray:
         """Colour map of the connected regions of a one-channel 8-bit image."""
@@ -281,16 +332,22 @@ class Processor:
     def mask_in_range(self, image: np.ndarray, lower: Bounds, upper: Bounds, borrow: bool = False) -> np.ndarray:
         """255 where every channel lies within [lower, upper]: one value each for
         one channel, (r, g, b) for three or four channels."""
-        operation = "mask_in_range"
-        self._live()
-        info, kept = rules.image_info(operation, image)
-        low, high = rules.bounds(operation, info.channels, lower, upper)
-        low = (ctypes.c_uint8 * len(low)).from_buffer_copy(low)
-        high = (ctypes.c_uint8 * len(high)).from_buffer_copy(high)
-        result = self._rerun(operation)
-        self._call(_IMAGE_ENTRIES[operation], ctypes.byref(info), low, high)
-        del kept
-        return self._result(info, result, borrow)
+        return self._image_operation("mask_in_range", image, borrow, bounds=(lower, upper))
+
+    def _bound_addresses(self, channels: int, lower: Bounds, upper: Bounds) -> Tuple[int, int]:
+        """The addresses of mask_in_range's checked bound bytes for an image of channels."""
+        last_lower, last_upper, last_channels, arrays = self._bounds
+        if lower is last_lower and upper is last_upper and channels == last_channels:
+            return arrays[2], arrays[3]
+        low, high = rules.bounds("mask_in_range", channels, lower, upper)
+        arrays = ((ctypes.c_uint8 * len(low)).from_buffer_copy(low),
+                  (ctypes.c_uint8 * len(high)).from_buffer_copy(high))
+        arrays += (ctypes.addressof(arrays[0]), ctypes.addressof(arrays[1]))
+        # Kept for the same objects next time only when they cannot change (tuples
+        # and ints); the bytes stay alive with them.
+        constant = type(lower) in (tuple, int) and type(upper) in (tuple, int)
+        self._bounds = (lower, upper, channels, arrays) if constant else (None, None, None, arrays)
+        return arrays[2], arrays[3]
 
     def detect_qr(self, image: np.ndarray, draw_outline: bool = False, outline_thickness: int = 2,
                   outline_color: Colour = (0, 255, 0), draw_text: bool = False, text_scale: float = 1.0,
@@ -307,11 +364,14 @@ class Processor:
         result.textScale = rules.real(operation, "text_scale", text_scale)
         result.outlineColor[:] = rules.colour(operation, "outline_color", outline_color)
         result.textColor[:] = rules.colour(operation, "text_color", text_color)
-        info, kept = rules.image_info(operation, image)
-        name = self._rerun(operation)
-        found = bool(self._call(_IMAGE_ENTRIES[operation], ctypes.byref(info), ctypes.byref(result)))
+        entry, info, slot, known = self._operations[operation]
+        kept = rules.record(operation, image, info, known)
+        slot.rerun(operation)
+        found = bool(entry(self._processor, info, ctypes.byref(result)))
+        if not found and self._take_error is not None:
+            self._raise_taken(operation)
         del kept
-        annotated = self._result(info, name, borrow)
+        annotated = slot.take(info, borrow, self)
         if not found:
             return QrDetection(False, b"", np.zeros((0, 2), np.int32), annotated)
         text = ctypes.string_at(result.text, result.textLength) if result.textLength > 0 else b""

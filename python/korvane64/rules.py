@@ -8,11 +8,12 @@ processor only calls it.
 """
 
 import math
-from typing import Any, FrozenSet, List, NamedTuple, NoReturn, Optional, Tuple
+from typing import Any, Dict, FrozenSet, List, NamedTuple, NoReturn, Optional, Tuple
 
 import numpy as np
 
-from ._records import ImageInfo
+from ._memory import data_pointer, data_pointer_parts
+from ._records import IMAGE_INFO_LAYOUT as _LAYOUT, ImageInfo
 
 INT32_MIN, INT32_MAX = -(2 ** 31), 2 ** 31 - 1
 MAX_CHANNELS = 512         # OpenCV's CV_CN_MAX
@@ -75,16 +76,12 @@ def fail(operation: str, problem: str) -> NoReturn:
 _fail = fail
 
 
-def image_info(operation: str, image: np.ndarray) -> Tuple[ImageInfo, np.ndarray]:
-    """(ImageInfo over the array's own pixels, the array to keep alive).
+def image_header(operation: str, image: np.ndarray) -> Tuple[int, int, int, int, int, int]:
+    """The first six ImageInfo fields (type, depth, channels, width, height,
+    continuous) for an array of this element type and shape, or ValueError.
 
-    A non-contiguous array is first made C-contiguous (that one copy is the
-    only one); a contiguous one is used in place."""
-    if not isinstance(image, np.ndarray):
-        _fail(operation, f"expects a numpy array, not {type(image).__name__}")
-    check = getattr(image, "check", None)  # a borrowed result must still be valid
-    if check is not None:
-        check()
+    The answer depends on nothing but (operation, dtype, shape), which is why
+    record() can keep it."""
     if image.ndim not in (2, 3):
         _fail(operation, f"expects a 2-d (rows, columns) or 3-d (rows, columns, channels) array, "
                          f"not {image.ndim}-d")
@@ -112,17 +109,65 @@ def image_info(operation: str, image: np.ndarray) -> Tuple[ImageInfo, np.ndarray
         if image.dtype not in dtypes:
             _fail(operation, f"takes {_either(sorted(str(d) for d in dtypes))} elements with {channels} channel(s), "
                              f"not {image.dtype}")
+    depth = DEPTHS[image.dtype]
+    return depth + 8 * (channels - 1), depth, channels, width, height, 1
 
-    image = np.ascontiguousarray(image)
+
+# Operation -> {(dtype, shape): the accepted header}. Bounded: a stream of ever
+# new shapes only costs the checks again.
+_HEADERS: Dict[str, Dict[Tuple[np.dtype, Tuple[int, ...]], Tuple[int, ...]]] = {}
+_HEADERS_KEPT = 64
+
+
+def headers(operation: str) -> Dict[Tuple[np.dtype, Tuple[int, ...]], Tuple[int, ...]]:
+    """The accepted headers of operation, for record."""
+    return _HEADERS.setdefault(operation, {})
+
+
+def record(operation: str, image: Any, info: ImageInfo, known: Optional[dict] = None) -> np.ndarray:
+    """Fills info to describe image's pixels for operation, or raises
+    ValueError; returns the array to keep alive during the call. known is
+    headers(operation), passed by callers that keep it.
+
+    A C-contiguous array is used in place; any other is first made contiguous
+    (that one copy is the only one). A borrowed result must still be valid."""
+    if type(image) is not np.ndarray:
+        if not isinstance(image, np.ndarray):
+            _fail(operation, f"expects a numpy array, not {type(image).__name__}")
+        check = getattr(image, "check", None)
+        if check is not None:
+            check()
+    if known is None:
+        known = headers(operation)
+    key = (image.dtype, image.shape)
+    header = known.get(key)
+    if header is None:
+        header = image_header(operation, image)
+        if len(known) >= _HEADERS_KEPT:
+            known.clear()
+        known[key] = header
+    if not image.flags.c_contiguous:
+        image = np.ascontiguousarray(image)
+    if _POINTER_AT is not None:
+        _LAYOUT.pack_into(info, 0, *header, _POINTER_AT(id(image) + _DATA_OFFSET).value)
+    else:
+        _LAYOUT.pack_into(info, 0, *header, data_pointer(image))
+    return image
+
+
+_POINTER_AT, _DATA_OFFSET = data_pointer_parts() or (None, 0)
+
+
+def pointer_reader():
+    """(c_void_p.from_address, offset of an ndarray's data pointer), or (None, 0)."""
+    return _POINTER_AT, _DATA_OFFSET
+
+
+def image_info(operation: str, image: np.ndarray) -> Tuple[ImageInfo, np.ndarray]:
+    """(a new ImageInfo over the array's own pixels, the array to keep alive); see record."""
     info = ImageInfo()
-    info.type = DEPTHS[image.dtype] + 8 * (channels - 1)
-    info.depth = DEPTHS[image.dtype]
-    info.channels = channels
-    info.width = width
-    info.height = height
-    info.continuous = 1
-    info.data = image.ctypes.data
-    return info, image
+    kept = record(operation, image, info)
+    return info, kept
 
 
 def writer_frame(operation: str, writer: Optional[Tuple[int, int, bool]],

@@ -14,13 +14,16 @@ import korvane64
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(korvane64.__file__)))  # python/
 
-# Prints the library file the process mapped, after one call through it.
+# Prints the library file the process mapped, after one call through it, and
+# whether the processor runs on the guarded table installed next to it.
 PROBE = """
 import numpy as np
 import korvane64
-assert korvane64.Processor().invert(np.zeros((2, 2), np.uint8))[0, 0] == 255
+p = korvane64.Processor()
+assert p.invert(np.zeros((2, 2), np.uint8))[0, 0] == 255
 print(korvane64.__file__)
-print([line.split()[-1] for line in open('/proc/self/maps') if 'libKorvane64' in line][0])
+print([line.split()[-1] for line in open('/proc/self/maps') if '/libKorvane64.so' in line][0])
+print(p.guarded)
 """
 
 
@@ -60,8 +63,9 @@ class InstalledPackageTest(unittest.TestCase):
                 package = glob.glob(os.path.join(prefix, "lib", "python3*", "dist-packages"))[0]
                 done = self.probe(sys.executable, PYTHONPATH=package)
                 self.assertEqual(done.returncode, 0, done.stderr)
-                module, library = done.stdout.split()
+                module, library, guarded = done.stdout.split()
                 self.assertTrue(module.startswith(package), module)
+                self.assertEqual(guarded, "True")
                 self.assertEqual(os.path.realpath(library),
                                  os.path.realpath(self.library.replace(self.prefix, prefix)))
 
@@ -80,8 +84,9 @@ class InstalledPackageTest(unittest.TestCase):
         # Installed as a shared library is: found by the dynamic loader's own search.
         done = self.probe(python, LD_LIBRARY_PATH=os.path.dirname(self.library))
         self.assertEqual(done.returncode, 0, done.stderr)
-        module, library = done.stdout.split()
+        module, library, guarded = done.stdout.split()
         self.assertTrue(module.startswith(installed[0]), module)
+        self.assertEqual(guarded, "True")
         self.assertEqual(os.path.realpath(library), self.library)
         # Found nowhere (unless this machine has it installed system-wide): an
         # OSError that says where it looked and what to set.

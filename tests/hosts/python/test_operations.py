@@ -74,6 +74,22 @@ class OperationsAgainstOpenCvTest(unittest.TestCase):
         expected = cv2.dilate(cv2.threshold(gray, 0, 255, cv2.THRESH_OTSU | cv2.THRESH_BINARY)[1], KERNEL)
         np.testing.assert_array_equal(result, expected)
 
+    def test_repeated_calls_follow_their_inputs(self):
+        # The binding keeps what it checked (input headers per shape, the last bounds):
+        # whatever changes between calls must still reach the library.
+        with Processor() as p:
+            bounds = [10, 20, 30]
+            image = np.full((4, 5, 3), (30, 20, 10), np.uint8)  # stored blue, green, red
+            self.assertTrue(p.mask_in_range(image, bounds, bounds).all())
+            bounds[0] = 11  # the same list, changed in place
+            self.assertFalse(p.mask_in_range(image, bounds, bounds).any())
+            self.assertTrue(p.mask_in_range(image[..., :1].copy(), 30, 30).all())  # one channel now
+            for shape in ((4, 5), (5, 4), (4, 5, 3), (4, 5)):
+                picture = random_image(shape, np.uint8, seed=len(shape))
+                np.testing.assert_array_equal(p.invert(picture), 255 - picture)
+            strided = random_image((8, 10), np.uint8)[::2, ::2]  # same shape as above, not contiguous
+            np.testing.assert_array_equal(p.invert(strided), 255 - strided)
+
     def test_blue_gives_29_and_thresholds_share_one_result(self):
         with Processor() as p:
             self.assertEqual(p.to_gray(np.array([[[255, 0, 0]]], np.uint8))[0, 0], 29)

@@ -2,7 +2,9 @@
 the process fails its case instead of ending the test run. Every case must end
 with correct numbers, a ValueError or a ReleasedError, and print "ok"."""
 
+import glob
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -171,20 +173,74 @@ INPUTS = {
 }
 
 
+# The guarded table (libKorvane64Guarded.so next to the library): what OpenCV
+# refuses beyond the binding's own checks becomes an exception, and the
+# interpreter lives on. BYPASS lets one refused input past the rules, as a
+# rule that missed a case would.
+GUARDED_PRELUDE = """
+import resource
+from korvane64 import KorvaneError, KorvaneInputError, KorvaneMemoryError, rules
+def bypass(operation, image):
+    header = (rules.DEPTHS[image.dtype], rules.DEPTHS[image.dtype], 1, image.shape[1], image.shape[0], 1)
+    rules.headers(operation)[(image.dtype, image.shape)] = header
+"""
+
+GUARDED = {
+    "an input OpenCV refuses raises KorvaneInputError": """
+        p = Processor()
+        assert p.guarded
+        gray = np.full((6, 8), 50, np.uint8)
+        bypass("to_gray", gray)        # cvtColor BGR2GRAY wants 3 or 4 channels
+        try:
+            p.to_gray(gray)
+        except KorvaneInputError as error:
+            assert isinstance(error, ValueError) and isinstance(error, KorvaneError)
+            assert error.kind == 1 and error.slot == 19 and error.opencv_code == -2, vars(error)
+            assert str(error).startswith("to_gray: OpenCV") and "Invalid number of channels" in error.message, str(error)
+        else:
+            raise AssertionError("no KorvaneInputError")
+        assert p.to_gray(np.dstack([gray] * 3))[0, 0] == 50   # the processor goes on
+        assert p.invert(gray)[0, 0] == 205
+    """,
+    "running out of memory raises KorvaneMemoryError": """
+        p = Processor()
+        big = np.ones((8000, 8000), np.uint8)        # 64 MB, the result needs as much again
+        p.invert(small)
+        used = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+        resource.setrlimit(resource.RLIMIT_AS, (used + 32 * 2 ** 20, resource.RLIM_INFINITY))
+        try:
+            p.invert(big)
+        except KorvaneMemoryError as error:
+            assert isinstance(error, MemoryError) and error.slot == 16, vars(error)
+        else:
+            raise AssertionError("no KorvaneMemoryError")
+        resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+        assert p.invert(big)[0, 0] == 254
+    """,
+    "a bool entry that fails without an error still answers False": """
+        with Processor() as p:
+            assert p.open_video(FOLDER + "/missing.avi") is False
+            assert p.read_frame() is None
+            assert p.detect_qr(small).found is False
+    """,
+}
+
+
 class ChildProcessTestCase(unittest.TestCase):
-    def run_cases(self, cases):
+    def run_cases(self, cases, prelude="", returncode=0, output="ok", environment=None):
         """Starts every case at once, then judges each by its exit code and output."""
         folder = tempfile.TemporaryDirectory(prefix="korvane-safety-")
         self.addCleanup(folder.cleanup)
+        env = dict(os.environ, **(environment or {}))
         children = {}
         for name, body in cases.items():
-            code = PRELUDE + f"FOLDER = {folder.name!r}\n" + textwrap.dedent(body) + "print('ok')\n"
+            code = PRELUDE + prelude + f"FOLDER = {folder.name!r}\n" + textwrap.dedent(body) + "print('ok')\n"
             children[name] = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE,
-                                              stderr=subprocess.PIPE, text=True, env=os.environ)
+                                              stderr=subprocess.PIPE, text=True, env=env)
         for name, child in children.items():
             out, err = child.communicate(timeout=120)
             with self.subTest(case=name):
-                self.assertEqual((child.returncode, out.strip()), (0, "ok"), err[-3000:])
+                self.assertEqual((child.returncode, out.strip()), (returncode, output), err[-3000:])
 
 
 class ResultLifetimeTest(ChildProcessTestCase):
@@ -201,6 +257,53 @@ class RefusedInputTest(ChildProcessTestCase):
 
     def test_oversized_images(self):
         self.run_cases(INPUTS)
+
+
+class GuardedTableTest(ChildProcessTestCase):
+    """Needs libKorvane64Guarded.so next to the library under test (the build puts it there)."""
+
+    def setUp(self):
+        library = os.environ.get("KORVANE64_LIBRARY", "")
+        self.guarded = os.path.join(os.path.dirname(library), "libKorvane64Guarded.so")
+        if not os.path.exists(self.guarded):
+            self.skipTest(f"no guarded library at {self.guarded}")
+
+    def test_refusals_beyond_the_rules_raise_and_the_interpreter_lives_on(self):
+        cases = dict(GUARDED)
+        if os.environ.get("ASAN_OPTIONS"):  # AddressSanitizer's reservations defeat an address-space limit
+            del cases["running out of memory raises KorvaneMemoryError"]
+        self.run_cases(cases, GUARDED_PRELUDE)
+
+    def test_without_the_companion_library_the_plain_table_serves(self):
+        folder = tempfile.TemporaryDirectory(prefix="korvane-plain-")
+        self.addCleanup(folder.cleanup)
+        library = os.environ["KORVANE64_LIBRARY"]
+        for name in glob.glob(os.path.join(os.path.dirname(library), "libKorvane64.so*")):
+            shutil.copy(name, folder.name, follow_symlinks=False)
+        alone = os.path.join(folder.name, os.path.basename(library))
+        plain = {
+            "found next to nothing": """
+                p = Processor()
+                assert not p.guarded
+                assert p.invert(small)[0, 0] == 248 and p.to_gray(np.zeros((4, 4, 3), np.uint8)).shape == (4, 4)
+            """,
+            "asked for and missing": """
+                refused(OSError, lambda: Processor(guarded=True), "libKorvane64Guarded.so not found")
+            """,
+        }
+        self.run_cases(plain, environment={"KORVANE64_LIBRARY": alone})
+        # The same refusal that the guarded table turns into an exception ends the process on the plain table.
+        aborting = {"plain table": """
+            p = Processor()
+            assert not p.guarded
+            gray = np.full((6, 8), 50, np.uint8)
+            bypass("to_gray", gray)
+            p.to_gray(gray)
+        """}
+        self.run_cases(aborting, GUARDED_PRELUDE, returncode=-6, output="",
+                       environment={"KORVANE64_LIBRARY": alone})
+        self.run_cases(aborting, GUARDED_PRELUDE, returncode=-6, output="",
+                       environment={"KORVANE64_GUARDED_LIBRARY": "off"})
 
 
 if __name__ == "__main__":
