@@ -6,6 +6,10 @@
 // frames_per_second is the throughput of all threads together (Google
 // Benchmark sums the per-thread rates); per_thread shows what one thread keeps;
 // cores_busy is the process's CPU time over wall time (OpenCV's pool included).
+// DirectOpenCvOnThreads runs the same chain with the same OpenCV calls made
+// directly, into Mats of each thread's own: how far the machine itself scales
+// this work (shared cache and memory bandwidth), against which the library's
+// scaling is read.
 // Median of 9 repetitions per thread count, 15 for the one-thread baseline that
 // every speed-up is divided by.
 //
@@ -25,6 +29,7 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/korvane_library.h"
@@ -60,15 +65,28 @@ double ProcessCpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-void ProcessorsOnThreads(benchmark::State& state) {
+// Runs chain(frame) over the thread's stream and reports the counters.
+template <class Chain>
+void RunOnThreads(benchmark::State& state, Chain&& chain) {
   const std::vector<cv::Mat> stream = MakeStream(state.thread_index());
-  Processor p;
-  const KorvaneTable& t = *p;
   size_t next = 0;
   const double cpuStart = ProcessCpuSeconds();
   const auto wallStart = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    const cv::Mat& frame = stream[next++ % stream.size()];
+  for (auto _ : state) chain(stream[next++ % stream.size()]);
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["per_thread"] = benchmark::Counter(
+      static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kAvgThreads);
+  if (state.thread_index() == 0) {  // counters add up over threads: one thread reports the process's
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    state.counters["cores_busy"] = (ProcessCpuSeconds() - cpuStart) / wall.count();
+  }
+}
+
+void ProcessorsOnThreads(benchmark::State& state) {
+  Processor p;
+  const KorvaneTable& t = *p;
+  RunOnThreads(state, [&](const cv::Mat& frame) {
     ImageInfo colour = Describe(frame);
     t.FlipHorizontal(t.processor, &colour);
     t.Invert(t.processor, &colour);
@@ -78,15 +96,20 @@ void ProcessorsOnThreads(benchmark::State& state) {
     t.Dilate(t.processor, &gray);
     t.Erode(t.processor, &gray);
     benchmark::DoNotOptimize(gray.data);
-  }
-  state.counters["frames_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["per_thread"] = benchmark::Counter(
-      static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kAvgThreads);
-  if (state.thread_index() == 0) {  // counters add up over threads: one thread reports the process's
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-    state.counters["cores_busy"] = (ProcessCpuSeconds() - cpuStart) / wall.count();
-  }
+  });
+}
+
+void DirectOpenCvOnThreads(benchmark::State& state) {
+  cv::Mat flipped, inverted, gray, binary, dilated, eroded;  // reused, as the processor's results are
+  RunOnThreads(state, [&](const cv::Mat& frame) {
+    cv::flip(frame, flipped, 1);
+    cv::bitwise_not(flipped, inverted);
+    cv::cvtColor(frame, gray, cv::COLOR_BGR2GRAY);
+    cv::threshold(gray, binary, 0.0, 255.0, cv::THRESH_OTSU | cv::THRESH_BINARY);
+    cv::dilate(binary, dilated, cv::Mat());
+    cv::erode(dilated, eroded, cv::Mat());
+    benchmark::DoNotOptimize(eroded.data);
+  });
 }
 
 // The first OpenCV call that runs in parallel sizes TBB's pool from the
@@ -108,19 +131,38 @@ void StartOpenCvPoolOnOneCore() {
   pthread_setaffinity_np(pthread_self(), sizeof all, &all);
 }
 
+// Half a second of the chain on one thread before anything is timed: the
+// first runs of a process (page faults of fresh results, the core's clock
+// rising) otherwise land in the one-thread baseline that every speed-up is
+// divided by.
+void WarmUp() {
+  const std::vector<cv::Mat> stream = MakeStream(0);
+  Processor p;
+  const KorvaneTable& t = *p;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  for (size_t i = 0; std::chrono::steady_clock::now() < end; ++i) {
+    ImageInfo gray = Describe(stream[i % stream.size()]);
+    t.ToGray(t.processor, &gray);
+    t.Dilate(t.processor, &gray);
+  }
+}
+
 void RegisterAll() {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   std::vector<int> counts;
   for (int n = 1; n < cores; n *= 2) counts.push_back(n);
   counts.push_back(cores > 0 ? cores : 1);
-  for (int n : counts) {
-    benchmark::RegisterBenchmark("ProcessorsOnThreads", ProcessorsOnThreads)
-        ->Threads(n)
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond)
-        ->MinTime(0.5)
-        ->Repetitions(n == 1 ? kBaselineRepetitions : kRepetitions)
-        ->ReportAggregatesOnly(true);
+  for (const auto& [name, function] : {std::pair{"ProcessorsOnThreads", &ProcessorsOnThreads},
+                                       std::pair{"DirectOpenCvOnThreads", &DirectOpenCvOnThreads}}) {
+    for (int n : counts) {
+      benchmark::RegisterBenchmark(name, function)
+          ->Threads(n)
+          ->UseRealTime()
+          ->Unit(benchmark::kMicrosecond)
+          ->MinTime(0.5)
+          ->Repetitions(n == 1 ? kBaselineRepetitions : kRepetitions)
+          ->ReportAggregatesOnly(true);
+    }
   }
 }
 
@@ -139,6 +181,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, arguments.data());
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
   RegisterAll();
+  WarmUp();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

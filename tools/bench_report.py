@@ -85,12 +85,17 @@ def report_ratios(name, runs):
 
 
 def report_scaling(name, runs):
-    print(f"### {name}: N processors on N threads\n")
-    runs = sorted(runs, key=lambda b: b.get("threads", 1))
-    base = runs[0]["frames_per_second"]
-    rows = [[b.get("threads", 1), b["frames_per_second"], b.get("per_thread", 0.0),
-             f"{b['frames_per_second'] / base:.2f}"] for b in runs]
-    table(["threads", "frames/s (all)", "frames/s per thread", "speed-up"], rows)
+    """One table per benchmark family (the library's processors, the same chain in direct OpenCV)."""
+    families = {}
+    for b in runs:
+        families.setdefault(b["run_name"].split("/")[0], []).append(b)
+    for family, family_runs in families.items():
+        print(f"### {name}: {family}, N threads\n")
+        family_runs = sorted(family_runs, key=lambda b: b.get("threads", 1))
+        base = family_runs[0]["frames_per_second"]
+        rows = [[b.get("threads", 1), b["frames_per_second"], b.get("per_thread", 0.0),
+                 f"{b['frames_per_second'] / base:.2f}", b.get("cores_busy", "")] for b in family_runs]
+        table(["threads", "frames/s (all)", "frames/s per thread", "speed-up", "cores busy"], rows)
 
 
 def report_generic(name, runs):
