@@ -76,12 +76,8 @@ int RegisterAll() {
     for (const Measured& measured : kMeasured) {
       const std::string name = std::string(korvane_test::ImageOperationAt(measured.slot).name) + "/" +
                                std::to_string(size.width) + "x" + std::to_string(size.height);
-      benchmark::RegisterBenchmark(name.c_str(), GuardedVersusPlain, measured, size)
-          ->UseManualTime()
-          ->Unit(benchmark::kMicrosecond)
-          ->MinTime(0.2)
-          ->Repetitions(5)
-          ->ReportAggregatesOnly(true);
+      korvane_bench::TimedInTurns(
+          benchmark::RegisterBenchmark(name.c_str(), GuardedVersusPlain, measured, size));
     }
   }
   return 0;

@@ -108,12 +108,8 @@ int RegisterAll() {
       for (int type : op.types) {
         const std::string name = op.name + "/" + std::to_string(size.width) + "x" +
                                  std::to_string(size.height) + "/" + korvane_test::TypeName(type);
-        benchmark::RegisterBenchmark(name.c_str(), TableVersusDirect, std::cref(op), size, type)
-            ->UseManualTime()
-            ->Unit(benchmark::kMicrosecond)
-            ->MinTime(0.2)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+        korvane_bench::TimedInTurns(
+            benchmark::RegisterBenchmark(name.c_str(), TableVersusDirect, std::cref(op), size, type));
       }
     }
   }

@@ -52,6 +52,15 @@ void TimeInTurns(benchmark::State& state, const std::string& firstName, First&& 
   state.counters["ratio"] = firstMedian / secondMedian;
 }
 
+// The settings of every benchmark timed with TimeInTurns.
+inline void TimedInTurns(benchmark::internal::Benchmark* benchmark) {
+  benchmark->UseManualTime()
+      ->Unit(benchmark::kMicrosecond)
+      ->MinTime(0.2)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+
 inline cv::Mat MakeInput(cv::Size size, int type) {
   cv::Mat m(size, type);
   cv::randu(m, 0, 256);
