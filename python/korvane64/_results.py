@@ -129,11 +129,7 @@ class ResultSlot:
 
     def take(self, info: ImageInfo, borrow: bool, processor: Any) -> np.ndarray:
         """The result info describes: a copy of its own, or a borrowed view."""
-        described = _LAYOUT.unpack_from(info)
-        if described == self.described:
-            array = self.array
-        else:
-            array = self.view(info)
+        array = self.view(info)
         if not array.size:
             return np.zeros(array.shape, array.dtype)
         if borrow:
