@@ -83,9 +83,19 @@ inline ImageInfo Describe(const cv::Mat& m) {
 inline cv::Mat View(const ImageInfo& info) { return cv::Mat(info.height, info.width, info.type, info.data); }
 
 // True when two images have the same size, type and every element equal.
+// Integer pixels are compared here, row by row, rather than inside OpenCV, so
+// that AddressSanitizer sees a read of freed or foreign memory; floating-point
+// ones by value (NaN differs from itself, -0 equals 0), inside OpenCV.
 inline bool SameImage(const cv::Mat& a, const cv::Mat& b) {
   if (a.size() != b.size() || a.type() != b.type()) return false;
   if (a.empty()) return true;
+  if (a.dims == 2 && a.depth() <= CV_32S) {
+    const size_t rowBytes = static_cast<size_t>(a.cols) * a.elemSize();
+    for (int r = 0; r < a.rows; ++r) {
+      if (std::memcmp(a.ptr(r), b.ptr(r), rowBytes) != 0) return false;
+    }
+    return true;
+  }
   cv::Mat diff;
   cv::compare(a.reshape(1), b.reshape(1), diff, cv::CMP_NE);
   return cv::countNonZero(diff) == 0;
