@@ -9,14 +9,14 @@ import numpy as np
 from . import rules
 from ._errors import ErrorRecord, KorvaneError, from_record
 from ._loading import load_guarded, load_library
-from ._memory import copy_of
+from ._memory import copy_of, data_pointer_parts
 from ._records import ENTRIES, IMAGE_INFO_LAYOUT, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
 from ._results import BorrowedArray, Native, ReleasedError, ResultSlot
 
 _NDARRAY = np.ndarray
 _PACK = IMAGE_INFO_LAYOUT.pack_into
 _UNPACK = IMAGE_INFO_LAYOUT.unpack_from
-_POINTER_AT, _DATA_OFFSET = rules.pointer_reader()
+_POINTER_AT, _DATA_OFFSET = data_pointer_parts() or (None, 0)
 
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Bounds = Union[int, Sequence[int]]

@@ -158,11 +158,6 @@ def record(operation: str, image: Any, info: ImageInfo, known: Optional[dict] = 
 _POINTER_AT, _DATA_OFFSET = data_pointer_parts() or (None, 0)
 
 
-def pointer_reader():
-    """(c_void_p.from_address, offset of an ndarray's data pointer), or (None, 0)."""
-    return _POINTER_AT, _DATA_OFFSET
-
-
 def image_info(operation: str, image: np.ndarray) -> Tuple[ImageInfo, np.ndarray]:
     """(a new ImageInfo over the array's own pixels, the array to keep alive); see record."""
     info = ImageInfo()
