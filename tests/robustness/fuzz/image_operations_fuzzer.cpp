@@ -5,7 +5,7 @@
 // every region of the input, hundreds on noise) cost tens of times more than
 // all of these together; they run in slow_operations_fuzzer.cpp, so that this
 // harness gets through thousands of inputs a second.
-#include <vector>
+#include <iterator>
 
 #include "operation_harness.h"
 
@@ -15,27 +15,60 @@ namespace {
 // channels and the edges of width and height are covered at this size already.
 constexpr size_t kMaxPixelBytes = 8 * 1024;
 
-// Every image operation of the table but the two slow ones, with the input's
-// level and bounds.
-std::vector<korvane_fuzz::NamedOperation> FastOperations() {
-  std::vector<korvane_fuzz::NamedOperation> fast;
-  for (const korvane_test::ImageOperation& op : korvane_test::ImageOperations()) {
-    if (op.slot == KORVANE_SLOT_LABEL_COMPONENTS || op.slot == KORVANE_SLOT_DETECT_QR_CODE) continue;
-    fast.push_back({op.name,
-                    [&op](const KorvaneTable& t, const korvane_fuzz::Input& in, ImageInfo* image,
-                          QrCodeResult*) -> const char* {
-                      op.Run(t, image, korvane_fuzz::ArgumentsOf(in));
-                      return nullptr;
-                    }});
-  }
-  return fast;
-}
+using korvane_fuzz::Input;
+using korvane_fuzz::NamedOperation;
 
-const std::vector<korvane_fuzz::NamedOperation> kOperations = FastOperations();
+const NamedOperation kOperations[] = {
+    {"FlipVertical",
+     [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) -> const char* {
+       t.FlipVertical(t.processor, i);
+       return nullptr;
+     }},
+    {"FlipHorizontal",
+     [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) -> const char* {
+       t.FlipHorizontal(t.processor, i);
+       return nullptr;
+     }},
+    {"Invert",
+     [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) -> const char* {
+       t.Invert(t.processor, i);
+       return nullptr;
+     }},
+    {"Dilate",
+     [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) -> const char* {
+       t.Dilate(t.processor, i);
+       return nullptr;
+     }},
+    {"Erode",
+     [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) -> const char* {
+       t.Erode(t.processor, i);
+       return nullptr;
+     }},
+    {"ToGray",
+     [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) -> const char* {
+       t.ToGray(t.processor, i);
+       return nullptr;
+     }},
+    {"ThresholdOtsu",
+     [](const KorvaneTable& t, const Input&, ImageInfo* i, QrCodeResult*) -> const char* {
+       t.ThresholdOtsu(t.processor, i);
+       return nullptr;
+     }},
+    {"ThresholdFixed",
+     [](const KorvaneTable& t, const Input& in, ImageInfo* i, QrCodeResult*) -> const char* {
+       t.ThresholdFixed(t.processor, i, in.level);
+       return nullptr;
+     }},
+    {"MaskInRange",
+     [](const KorvaneTable& t, const Input& in, ImageInfo* i, QrCodeResult*) -> const char* {
+       t.MaskInRange(t.processor, i, in.lower, in.upper);
+       return nullptr;
+     }},
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  korvane_fuzz::RunOperations(data, size, kOperations.data(), kOperations.size(), kMaxPixelBytes);
+  korvane_fuzz::RunOperations(data, size, kOperations, std::size(kOperations), kMaxPixelBytes);
   return 0;
 }

@@ -5,10 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "korvane64.h"
-#include "support/image_operations.h"
 
 namespace korvane_fuzz {
 
@@ -23,22 +21,13 @@ struct Input {
 
 // One operation called as a host calls it, on fresh copies of the input's
 // records. Returns a note for the trace, or nullptr.
-using Operation = std::function<const char*(const KorvaneTable& table, const Input& input, ImageInfo* record,
-                                            QrCodeResult* qr)>;
+using Operation = const char* (*)(const KorvaneTable& table, const Input& input, ImageInfo* record,
+                                  QrCodeResult* qr);
 
 struct NamedOperation {
   const char* name;
   Operation run;
 };
-
-// The input's level and bounds as the arguments of the shared operation table.
-inline korvane_test::OperationArguments ArgumentsOf(const Input& input) {
-  korvane_test::OperationArguments arguments;
-  arguments.level = input.level;
-  arguments.lower = input.lower;
-  arguments.upper = input.upper;
-  return arguments;
-}
 
 [[noreturn]] void Fail(const char* what, const char* op);
 
