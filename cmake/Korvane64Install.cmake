@@ -63,7 +63,7 @@ else()
   endif()
 endif()
 set(KORVANE_PYTHON_INSTALL_DIR "${korvane_python_dir}" CACHE PATH "Where the korvane64 Python package is installed")
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/python/korvane64" DESTINATION "${KORVANE_PYTHON_INSTALL_DIR}"
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/hosts/python/korvane64" DESTINATION "${KORVANE_PYTHON_INSTALL_DIR}"
   PATTERN "__pycache__" EXCLUDE PATTERN "*.pyc" EXCLUDE PATTERN "_location.py" EXCLUDE)
 install(CODE "set(KORVANE_PACKAGE_DIR \"${KORVANE_PYTHON_INSTALL_DIR}/korvane64\")
   set(KORVANE_LIBRARY_FILE \"${CMAKE_INSTALL_LIBDIR}/$<TARGET_SONAME_FILE_NAME:Korvane64>\")

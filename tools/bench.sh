@@ -31,7 +31,7 @@ echo "running scaling_bench --opencv_pool=caller ..." >&2
   --benchmark_out_format=json "$@" >"$results/scaling_bench_pool_caller.txt"
 echo "running python_ops_bench.py ..." >&2
 mkdir -p "$results/python"
-KORVANE64_LIBRARY="$build/src/libKorvane64.so" PYTHONPATH="$root/python" \
+KORVANE64_LIBRARY="$build/src/libKorvane64.so" PYTHONPATH="$root/hosts/python" \
   /usr/bin/python3 "$root/bench/python_ops_bench.py" --json "$results/python/python_ops_bench.json" \
   >"$results/python/python_ops_bench.md"
 

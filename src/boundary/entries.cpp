@@ -13,8 +13,6 @@ namespace {
 
 IKorvane* Processor(KorvaneProcessor* self) { return reinterpret_cast<IKorvane*>(self); }
 
-#define KORVANE_STRIP(...) __VA_ARGS__
-
 #define KORVANE_DEFINE_ENTRY(slot, op, fnType, result, params, args)                           \
   result KORVANE_CALL op##Entry(KorvaneProcessor* self KORVANE_STRIP params) {                 \
     return Processor(self)->op args;                                                           \

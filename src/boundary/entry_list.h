@@ -3,6 +3,22 @@
 // result, parameters after the processor, arguments passed on.
 #pragma once
 
+#include "korvane64.h"
+
+namespace korvane {
+
+// One table entry as the constant lists hold it, whatever its real type.
+using EntryFunction = void (*)();
+
+// Slots 1 to 24: every slot but the processor's.
+constexpr int kEntryCount = KORVANE_SLOT_COUNT - 1;
+
+}  // namespace korvane
+
+// Unwraps a parenthesised parameter list of the list below, "(, int32_t x)",
+// into ", int32_t x".
+#define KORVANE_STRIP(...) __VA_ARGS__
+
 #define KORVANE_ENTRY_LIST(X)                                                                              \
   X(KORVANE_SLOT_RELEASE, Release, KorvaneReleaseFn, void, (), ())                                         \
   X(KORVANE_SLOT_OPEN_VIDEO, OpenVideo, KorvaneOpenVideoFn, bool, (, const char* name, int32_t attempts),  \

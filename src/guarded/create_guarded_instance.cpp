@@ -18,7 +18,7 @@ extern "C" KORVANE_GUARDED_API int32_t KORVANE_CALL CreateGuardedInstance(void**
   }
 
   table[KORVANE_SLOT_PROCESSOR] = guarded;
-  for (int i = 0; i < korvane::guarded::kEntryCount; ++i) {
+  for (int i = 0; i < korvane::kEntryCount; ++i) {
     table[i + 1] = reinterpret_cast<void*>(korvane::guarded::kGuardedEntryList[i]);
   }
   return KORVANE_SLOT_COUNT;

@@ -51,8 +51,6 @@ Result Guard(KorvaneProcessor* self, Call call) noexcept {
   }
 }
 
-#define KORVANE_STRIP(...) __VA_ARGS__
-
 #define KORVANE_DEFINE_GUARDED_ENTRY(slot, op, fnType, result, params, args)                 \
   result KORVANE_CALL op##Guarded(KorvaneProcessor* self KORVANE_STRIP params) {             \
     return Guard<slot, result>(                                                              \

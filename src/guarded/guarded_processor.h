@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../boundary/entry_list.h"
 #include "korvane64_guarded.h"
 
 namespace korvane::guarded {
@@ -41,8 +42,6 @@ inline GuardedProcessor* Guarded(KorvaneProcessor* processor) {
 void FillNoError(KorvaneError* error) noexcept;
 
 // The 24 guarded entries in table order, as CreateInstance's slots 1 to 24.
-using EntryFunction = void (*)();
-constexpr int kEntryCount = KORVANE_SLOT_COUNT - 1;
 extern const EntryFunction kGuardedEntryList[kEntryCount];
 
 }  // namespace korvane::guarded

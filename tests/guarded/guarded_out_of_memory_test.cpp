@@ -15,7 +15,7 @@
 #include <string>
 
 #include "korvane64_guarded.h"
-#include "robustness/counting_allocator.h"
+#include "support/counting_allocator.h"
 #include "support/korvane_library.h"
 #include "support/opencv_single_thread.h"
 

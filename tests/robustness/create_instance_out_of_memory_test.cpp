@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "counting_allocator.h"
+#include "support/counting_allocator.h"
 #include "support/korvane_library.h"
 
 namespace korvane_test {

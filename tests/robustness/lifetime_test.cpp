@@ -13,7 +13,7 @@
 #include "support/video_fixtures.h"
 
 #if KORVANE_COUNTING_HEAP
-#  include "counting_allocator.h"
+#  include "support/counting_allocator.h"
 #endif
 
 namespace korvane_test {

@@ -7,7 +7,7 @@
 #include <opencv2/highgui.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "counting_allocator.h"
+#include "support/counting_allocator.h"
 #include "support/korvane_library.h"
 #include "support/opencv_single_thread.h"
 #include "support/video_fixtures.h"

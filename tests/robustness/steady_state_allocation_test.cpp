@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "counting_allocator.h"
+#include "support/counting_allocator.h"
 #include "support/image_operations.h"
 #include "support/korvane_library.h"
 #include "support/opencv_single_thread.h"

@@ -12,7 +12,7 @@ import unittest
 
 import korvane64
 
-SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(korvane64.__file__)))  # python/
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(korvane64.__file__)))  # hosts/python/
 
 # Prints the library file the process mapped, after one call through it, and
 # whether the processor runs on the guarded table installed next to it.

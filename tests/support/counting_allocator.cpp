@@ -1,5 +1,5 @@
 // The counting heap: thin wrappers over glibc's own allocator entry points.
-#include "counting_allocator.h"
+#include "support/counting_allocator.h"
 
 #include <atomic>
 #include <cerrno>
