@@ -20,7 +20,6 @@ class KorvaneSession {
   bool Open(const std::string& path, std::string* error);
 
   const KorvaneTable& table() const { return table_; }
-  KorvaneProcessor* processor() const { return table_.processor; }
 
  private:
   void* library_ = nullptr;

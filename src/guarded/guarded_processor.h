@@ -15,7 +15,6 @@ class ErrorState {
   // by a fixed text).
   void Record(int32_t kind, int32_t slot, int32_t opencvCode, const char* message) noexcept;
   void Clear() noexcept { kind_ = KORVANE_ERROR_NONE; }
-  int32_t kind() const noexcept { return kind_; }
   // Copies the error into *error (may be null), clears it, returns its kind.
   // The message handed out stays valid until the next Record, Take or Clear.
   int32_t Take(KorvaneError* error) noexcept;

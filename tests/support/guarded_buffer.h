@@ -37,7 +37,6 @@ class GuardedBuffer {
   uint8_t* data() { return data_; }
   const uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
-  size_t capacity() const { return capacity_; }
 
   // Moves the buffer to size bytes (at most the capacity it was made with)
   // that still end right before the rear page.

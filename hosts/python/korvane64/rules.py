@@ -73,8 +73,6 @@ def fail(operation: str, problem: str) -> NoReturn:
     raise ValueError(f"{operation}: {problem}")
 
 
-_fail = fail
-
 
 def image_header(operation: str, image: np.ndarray) -> Tuple[int, int, int, int, int, int]:
     """The first six ImageInfo fields (type, depth, channels, width, height,
@@ -83,31 +81,31 @@ def image_header(operation: str, image: np.ndarray) -> Tuple[int, int, int, int,
     The answer depends on nothing but (operation, dtype, shape), which is why
     record() can keep it."""
     if image.ndim not in (2, 3):
-        _fail(operation, f"expects a 2-d (rows, columns) or 3-d (rows, columns, channels) array, "
+        fail(operation, f"expects a 2-d (rows, columns) or 3-d (rows, columns, channels) array, "
                          f"not {image.ndim}-d")
     if image.dtype not in DEPTHS:
-        _fail(operation, f"element type {image.dtype} is not an image type "
+        fail(operation, f"element type {image.dtype} is not an image type "
                          f"(uint8, int8, uint16, int16, int32, float32, float64, float16)")
     height, width = image.shape[:2]
     channels = image.shape[2] if image.ndim == 3 else 1
     if height == 0 or width == 0 or channels == 0:
-        _fail(operation, f"the image is empty (shape {image.shape})")
+        fail(operation, f"the image is empty (shape {image.shape})")
     if channels > MAX_CHANNELS:
-        _fail(operation, f"{channels} channels; at most {MAX_CHANNELS}")
+        fail(operation, f"{channels} channels; at most {MAX_CHANNELS}")
     if image.size > INT32_MAX:
-        _fail(operation, f"the image has {image.size} elements; at most {INT32_MAX} (shape {image.shape})")
+        fail(operation, f"the image has {image.size} elements; at most {INT32_MAX} (shape {image.shape})")
     if image.nbytes // height > INT32_MAX:
-        _fail(operation, f"the image is too large (shape {image.shape})")
+        fail(operation, f"the image is too large (shape {image.shape})")
 
     rule = IMAGE_RULES.get(operation)
     if rule is not None:
         if rule.channels is not None and channels not in rule.channels:
-            _fail(operation, f"takes {_either(sorted(rule.channels))} channel(s), not {channels}")
+            fail(operation, f"takes {_either(sorted(rule.channels))} channel(s), not {channels}")
         dtypes = rule.dtypes
         if channels == 4 and rule.four_channel_dtypes is not None:
             dtypes = rule.four_channel_dtypes
         if image.dtype not in dtypes:
-            _fail(operation, f"takes {_either(sorted(str(d) for d in dtypes))} elements with {channels} channel(s), "
+            fail(operation, f"takes {_either(sorted(str(d) for d in dtypes))} elements with {channels} channel(s), "
                              f"not {image.dtype}")
     depth = DEPTHS[image.dtype]
     return depth + 8 * (channels - 1), depth, channels, width, height, 1
@@ -133,7 +131,7 @@ def record(operation: str, image: Any, info: ImageInfo, known: Optional[dict] = 
     (that one copy is the only one). A borrowed result must still be valid."""
     if type(image) is not np.ndarray:
         if not isinstance(image, np.ndarray):
-            _fail(operation, f"expects a numpy array, not {type(image).__name__}")
+            fail(operation, f"expects a numpy array, not {type(image).__name__}")
         check = getattr(image, "check", None)
         if check is not None:
             check()
@@ -172,35 +170,35 @@ def writer_frame(operation: str, writer: Optional[Tuple[int, int, bool]],
     as it was opened, or None when no writer is open; frame is (width, height,
     channels), or None when there is none."""
     if writer is None:
-        _fail(operation, "no writer is open (open_writer first, and check that it returned True)")
+        fail(operation, "no writer is open (open_writer first, and check that it returned True)")
     if frame is None:
-        _fail(operation, "no frame has been read (read_frame first, and check that it returned a frame)")
+        fail(operation, "no frame has been read (read_frame first, and check that it returned a frame)")
     width, height, channels = frame
     expected_width, expected_height, is_color = writer
     expected_channels = 3 if is_color else 1
     if (width, height, channels) != (expected_width, expected_height, expected_channels):
         mode = "colour" if is_color else "gray"
         shape = f"({expected_height}, {expected_width}, 3)" if is_color else f"({expected_height}, {expected_width})"
-        _fail(operation, f"the writer was opened for {expected_width}x{expected_height} {mode} frames, shape {shape}; "
+        fail(operation, f"the writer was opened for {expected_width}x{expected_height} {mode} frames, shape {shape}; "
                          f"this frame is {width}x{height} with {channels} channel{'s' if channels != 1 else ''}")
 
 
 def int32(operation: str, name: str, value: Any) -> int:
     """value as an int that fits int32."""
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, np.integer)):
-        _fail(operation, f"{name} must be a whole number, not {value!r}")
+        fail(operation, f"{name} must be a whole number, not {value!r}")
     if not INT32_MIN <= int(value) <= INT32_MAX:
-        _fail(operation, f"{name} {value} does not fit in 32 bits")
+        fail(operation, f"{name} {value} does not fit in 32 bits")
     return int(value)
 
 
 def real(operation: str, name: str, value: Any, positive: bool = False) -> float:
     """value as a float; positive also demands a finite number above zero."""
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer, np.floating)):
-        _fail(operation, f"{name} must be a number, not {value!r}")
+        fail(operation, f"{name} must be a number, not {value!r}")
     value = float(value)
     if positive and not (math.isfinite(value) and value > 0):
-        _fail(operation, f"{name} must be a finite number above 0, not {value}")
+        fail(operation, f"{name} must be a finite number above 0, not {value}")
     return value
 
 
@@ -212,9 +210,9 @@ def path(operation: str, name: str, value: Any) -> bytes:
         value = value.__fspath__()
         value = value.encode() if isinstance(value, str) else value
     if not isinstance(value, bytes):
-        _fail(operation, f"{name} must be a str, bytes or path, not {type(value).__name__}")
+        fail(operation, f"{name} must be a str, bytes or path, not {type(value).__name__}")
     if b"\0" in value:
-        _fail(operation, f"{name} contains a NUL character")
+        fail(operation, f"{name} contains a NUL character")
     return value
 
 
@@ -223,7 +221,7 @@ def fourcc(operation: str, code: Any) -> int:
     if isinstance(code, (int, np.integer)) and not isinstance(code, bool):
         return int32(operation, "fourcc", code)
     if not isinstance(code, str) or len(code) != 4 or not all(32 <= ord(c) < 127 for c in code):
-        _fail(operation, f"fourcc must be four ASCII characters such as 'MJPG', not {code!r}")
+        fail(operation, f"fourcc must be four ASCII characters such as 'MJPG', not {code!r}")
     packed = 0
     for character in reversed(code):
         packed = (packed << 8) | ord(character)
@@ -235,7 +233,7 @@ def frame_size(operation: str, width: Any, height: Any) -> Tuple[int, int]:
     width = int32(operation, "width", width)
     height = int32(operation, "height", height)
     if width <= 0 or height <= 0:
-        _fail(operation, f"the frame size must be positive, not {width}x{height}")
+        fail(operation, f"the frame size must be positive, not {width}x{height}")
     return width, height
 
 
@@ -249,12 +247,12 @@ def bounds(operation: str, channels: int, lower: Any, upper: Any) -> List[bytes]
         try:
             values = list(values)
         except TypeError:
-            _fail(operation, f"{name} must be a sequence of {needed} value(s), not {value!r}")
+            fail(operation, f"{name} must be a sequence of {needed} value(s), not {value!r}")
         if len(values) != needed:
-            _fail(operation, f"{name} needs {needed} value(s) for a {channels}-channel image, not {len(values)}")
+            fail(operation, f"{name} needs {needed} value(s) for a {channels}-channel image, not {len(values)}")
         for v in values:
             if isinstance(v, bool) or not isinstance(v, (int, np.integer)) or not 0 <= int(v) <= 255:
-                _fail(operation, f"{name} values must be whole numbers from 0 to 255, not {v!r}")
+                fail(operation, f"{name} values must be whole numbers from 0 to 255, not {v!r}")
         converted.append(bytes(int(v) for v in values))
     return converted
 
@@ -264,10 +262,10 @@ def colour(operation: str, name: str, value: Any) -> bytes:
     try:
         values = list(value)
     except TypeError:
-        _fail(operation, f"{name} must be an (r, g, b) tuple, not {value!r}")
+        fail(operation, f"{name} must be an (r, g, b) tuple, not {value!r}")
     if len(values) != 3 or any(isinstance(v, bool) or not isinstance(v, (int, np.integer)) or not 0 <= int(v) <= 255
                                for v in values):
-        _fail(operation, f"{name} must be an (r, g, b) tuple of whole numbers from 0 to 255, not {value!r}")
+        fail(operation, f"{name} must be an (r, g, b) tuple of whole numbers from 0 to 255, not {value!r}")
     return bytes(int(v) for v in values)
 
 
@@ -275,5 +273,5 @@ def outline_thickness(operation: str, value: Any) -> int:
     """An outline thickness cv::polylines accepts."""
     value = int32(operation, "outline_thickness", value)
     if not 0 <= value <= MAX_THICKNESS:
-        _fail(operation, f"outline_thickness must be from 0 to {MAX_THICKNESS}, not {value}")
+        fail(operation, f"outline_thickness must be from 0 to {MAX_THICKNESS}, not {value}")
     return value
