@@ -50,12 +50,23 @@ const std::vector<TextCase>& TextCases() {
       {"Utf8Eci26", {{26, QR_MODE_8, kChinese}}, kChinese},
       // Valid UTF-8 stays as it is, never converted a second time.
       {"Utf8", {{-1, QR_MODE_8, kJapanese}}, kJapanese},
-      {"Latin1Eci3", {{3, QR_MODE_8, "Gr\xfc\xdf" "e aus K\xf6ln"}}, "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln"},
-      {"Latin1", {{-1, QR_MODE_8, "Gr\xfc\xdf" "e aus K\xf6ln"}}, "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln"},
+      {"Latin1Eci3",
+       {{3, QR_MODE_8,
+         "Gr\xfc\xdf"
+         "e aus K\xf6ln"}},
+       "Gr\xc3\xbc\xc3\x9f"
+       "e aus K\xc3\xb6ln"},
+      {"Latin1",
+       {{-1, QR_MODE_8,
+         "Gr\xfc\xdf"
+         "e aus K\xf6ln"}},
+       "Gr\xc3\xbc\xc3\x9f"
+       "e aus K\xc3\xb6ln"},
       // Latin-1 that holds one valid Shift_JIS pair (0xE4 0x72): still Latin-1.
       {"Latin1OneShiftJisPair", {{-1, QR_MODE_8, "Ich w\xe4re gern"}}, "Ich w\xc3\xa4re gern"},
       // Binary bytes, read as ISO-8859-1, though 0xE9 0x41 is a Shift_JIS pair.
-      {"BinaryOneShiftJisPair", {{-1, QR_MODE_8, std::string("\x00\x10\xe9\x41\x7e", 5)}},
+      {"BinaryOneShiftJisPair",
+       {{-1, QR_MODE_8, std::string("\x00\x10\xe9\x41\x7e", 5)}},
        std::string("\x00\x10\xc3\xa9\x41\x7e", 6)},
       // ISO-8859-1 by designator, although its bytes form valid UTF-8.
       {"Latin1Eci3LooksUtf8", {{3, QR_MODE_8, "\xc3\xa9t\xc3\xa9"}}, "\xc3\x83\xc2\xa9t\xc3\x83\xc2\xa9"},
@@ -119,6 +130,23 @@ TEST(SymbolSegments, ReadRenderedSymbolsOrNothing) {
   std::vector<cv::Point2f> corners;
   const cv::Mat gray = Gray(Render(damaged, kClean, 3, &corners));
   EXPECT_FALSE(korvane::ReadSymbolSegments(gray, {corners.begin(), corners.end()}).has_value());
+}
+
+// zxing-cpp's content in the ECI protocol: designators as a backslash and six
+// digits, a literal backslash doubled.
+TEST(EciContent, ConvertsEachPartByItsDesignator) {
+  const struct {
+    std::string content;
+    std::optional<std::string> utf8;
+  } cases[] = {
+      {"]Q2\\000032" + kGb18030Chinese, kChinese},
+      {"]Q2a\\\\b\\000003\xfc", "a\\b\xc3\xbc"},
+      {"]Q2\xd6\xd0\\000026" + kChinese, "\xc3\x96\xc3\x90" + kChinese},
+      {"]Q2\\00003", std::nullopt},                     // cut short
+      {"]Q2\\000999abc", std::nullopt},                 // a character set not known here
+      {"]Q3\\000032" + kGb18030Chinese, std::nullopt},  // FNC1: not this protocol
+  };
+  for (const auto& c : cases) EXPECT_EQ(korvane::EciContentToUtf8(c.content), c.utf8) << c.content;
 }
 
 #if KORVANE_HAVE_ZBAR

@@ -143,14 +143,22 @@ std::vector<uint8_t> FunctionModules(int version) {
 
 bool Masked(int mask, int x, int y) {
   switch (mask) {
-    case 0: return (x + y) % 2 == 0;
-    case 1: return y % 2 == 0;
-    case 2: return x % 3 == 0;
-    case 3: return (x + y) % 3 == 0;
-    case 4: return (x / 3 + y / 2) % 2 == 0;
-    case 5: return x * y % 2 + x * y % 3 == 0;
-    case 6: return (x * y % 2 + x * y % 3) % 2 == 0;
-    default: return ((x + y) % 2 + x * y % 3) % 2 == 0;
+    case 0:
+      return (x + y) % 2 == 0;
+    case 1:
+      return y % 2 == 0;
+    case 2:
+      return x % 3 == 0;
+    case 3:
+      return (x + y) % 3 == 0;
+    case 4:
+      return (x / 3 + y / 2) % 2 == 0;
+    case 5:
+      return x * y % 2 + x * y % 3 == 0;
+    case 6:
+      return (x * y % 2 + x * y % 3) % 2 == 0;
+    default:
+      return ((x + y) % 2 + x * y % 3) % 2 == 0;
   }
 }
 
@@ -301,7 +309,8 @@ std::optional<std::vector<SymbolSegment>> ParseStream(const std::vector<uint8_t>
         for (; count >= 3; count -= 3) {
           if (!reader.Read(10, &value) || !PutDigits(value, 3, &segment.bytes)) return std::nullopt;
         }
-        if (count > 0 && (!reader.Read(count == 2 ? 7 : 4, &value) || !PutDigits(value, count, &segment.bytes))) {
+        if (count > 0 &&
+            (!reader.Read(count == 2 ? 7 : 4, &value) || !PutDigits(value, count, &segment.bytes))) {
           return std::nullopt;
         }
         break;
@@ -347,23 +356,37 @@ std::optional<std::vector<SymbolSegment>> ParseStream(const std::vector<uint8_t>
 // The image under the module grid spanned by the symbol's four corners.
 class GridView {
  public:
-  GridView(const cv::Mat& gray, const std::vector<cv::Point2f>& corners, int size) : gray_(gray), size_(size) {
-    const float s = static_cast<float>(size);
-    const std::vector<cv::Point2f> square = {{0, 0}, {s, 0}, {s, s}, {0, s}};
-    cv::getPerspectiveTransform(square, corners).copyTo(mapping_);
+  // `modules` in module coordinates (the symbol spans 0 to size) land on
+  // `image` in pixels.
+  GridView(const cv::Mat& gray, int size, const std::vector<cv::Point2f>& modules,
+           const std::vector<cv::Point2f>& image)
+      : gray_(gray), size_(size) {
+    cv::getPerspectiveTransform(modules, image).copyTo(mapping_);
   }
+  // The symbol's outer corners: top-left, top-right, bottom-right, bottom-left.
+  GridView(const cv::Mat& gray, const std::vector<cv::Point2f>& corners, int size)
+      : GridView(gray, size, Square(size), corners) {}
   int size() const { return size_; }
-  // The gray value at module coordinates (mx, my), -1 outside the image.
-  int At(double mx, double my) const {
+  cv::Point2f Map(double mx, double my) const {
     const double* h = mapping_.ptr<double>();
     const double w = h[6] * mx + h[7] * my + h[8];
-    const int x = cvFloor((h[0] * mx + h[1] * my + h[2]) / w);
-    const int y = cvFloor((h[3] * mx + h[4] * my + h[5]) / w);
+    return {static_cast<float>((h[0] * mx + h[1] * my + h[2]) / w),
+            static_cast<float>((h[3] * mx + h[4] * my + h[5]) / w)};
+  }
+  // The gray value at module coordinates (mx, my), -1 outside the image.
+  int At(double mx, double my) const {
+    const cv::Point2f p = Map(mx, my);
+    const int x = cvFloor(p.x), y = cvFloor(p.y);
     if (x < 0 || y < 0 || x >= gray_.cols || y >= gray_.rows) return -1;
     return gray_.at<uint8_t>(y, x);
   }
+  const cv::Mat& gray() const { return gray_; }
 
  private:
+  static std::vector<cv::Point2f> Square(int size) {
+    const float s = static_cast<float>(size);
+    return {{0, 0}, {s, 0}, {s, s}, {0, s}};
+  }
   const cv::Mat& gray_;
   int size_;
   cv::Mat mapping_;
@@ -418,7 +441,8 @@ Placement BestPlacement(const GridView& view, int threshold) {
     for (int ix = -2; ix <= 2; ++ix) {
       Placement p{0.2 * ix, 0.2 * iy, false, 0};
       int agree = 0;
-      for (const auto& [module, dark] : expected) agree += Dark(view, p, threshold, module.x, module.y) == dark;
+      for (const auto& [module, dark] : expected)
+        agree += Dark(view, p, threshold, module.x, module.y) == dark;
       const double share = static_cast<double>(agree) / expected.size();
       p.inverted = share < 0.5;
       p.agreement = std::max(share, 1.0 - share);
@@ -437,6 +461,55 @@ Grid Sample(const GridView& view, const Placement& placement, int threshold) {
   return grid;
 }
 
+// The grid fitted to the centres of the finder patterns and, from version 2
+// on, of the bottom-right alignment pattern, each found within a module of
+// where `view` puts it: the corners readers report are often more than half a
+// module off at one end of the symbol.
+GridView FitToPatterns(const GridView& view, int threshold, bool inverted, int version) {
+  const int size = view.size();
+  const double far = size - 3.5;
+  struct Anchor {
+    cv::Point2d centre;  // module coordinates
+    int radius;          // 3: finder pattern, 2: alignment pattern
+  };
+  std::vector<Anchor> anchors = {{{3.5, 3.5}, 3}, {{far, 3.5}, 3}, {{3.5, far}, 3}};
+  if (version >= 2) anchors.push_back({{size - 6.5, size - 6.5}, 2});
+  std::vector<cv::Point2f> modules, image;
+  cv::Point2d shift(0, 0);
+  for (const Anchor& anchor : anchors) {
+    // The middle of the offsets that match best: any offset within the
+    // pattern's modules matches alike.
+    int bestScore = -1, ties = 0;
+    cv::Point2d sum(0, 0);
+    for (int iy = -4; iy <= 4; ++iy) {
+      for (int ix = -4; ix <= 4; ++ix) {
+        const cv::Point2d at = anchor.centre + cv::Point2d(0.25 * ix, 0.25 * iy);
+        int score = 0;
+        for (int dy = -anchor.radius; dy <= anchor.radius; ++dy) {
+          for (int dx = -anchor.radius; dx <= anchor.radius; ++dx) {
+            const int v = view.At(at.x + dx, at.y + dy);
+            const bool dark = (v >= 0 && v < threshold) != inverted;
+            score += dark == (std::max(std::abs(dx), std::abs(dy)) != anchor.radius - 1) ? 1 : 0;
+          }
+        }
+        if (score > bestScore) bestScore = score, ties = 0, sum = cv::Point2d(0, 0);
+        if (score == bestScore) ++ties, sum += at - anchor.centre;
+      }
+    }
+    const cv::Point2d best = sum * (1.0 / ties);
+    modules.emplace_back(anchor.centre);
+    image.push_back(view.Map(anchor.centre.x + best.x, anchor.centre.y + best.y));
+    shift += best;
+  }
+  if (version == 1) {
+    // No alignment pattern: the fourth corner moves as the finders did.
+    shift *= 1.0 / 3;
+    modules.emplace_back(far, far);
+    image.push_back(view.Map(far + shift.x, far + shift.y));
+  }
+  return GridView(view.gray(), size, modules, image);
+}
+
 }  // namespace
 
 std::optional<std::vector<SymbolSegment>> ReadSymbolSegments(const cv::Mat& gray,
@@ -447,11 +520,17 @@ std::optional<std::vector<SymbolSegment>> ReadSymbolSegments(const cv::Mat& gray
   if (threshold < 0) return std::nullopt;
   // The version is not known: every size whose finders and timing rows show.
   for (int version = 1; version <= 40; ++version) {
-    const GridView view(gray, outline, 17 + 4 * version);
-    const Placement placement = BestPlacement(view, threshold);
-    if (placement.agreement < 0.9) continue;
-    const auto data = ReadDataCodewords(Sample(view, placement, threshold), version);
-    if (data) return ParseStream(*data, version);
+    const GridView rough(gray, outline, 17 + 4 * version);
+    const Placement first = BestPlacement(rough, threshold);
+    if (first.agreement < 0.8) continue;
+    // The corners as given, then fitted to the patterns: a grid that samples
+    // wrongly fails the check, so trying both is safe.
+    for (const GridView& view : {rough, FitToPatterns(rough, threshold, first.inverted, version)}) {
+      const Placement placement = BestPlacement(view, threshold);
+      if (placement.agreement < 0.9) continue;
+      const auto data = ReadDataCodewords(Sample(view, placement, threshold), version);
+      if (data) return ParseStream(*data, version);
+    }
   }
   return std::nullopt;
 }

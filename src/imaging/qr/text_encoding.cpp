@@ -219,6 +219,34 @@ std::optional<std::string> SegmentsToUtf8(const std::vector<SymbolSegment>& segm
   return text;
 }
 
+std::optional<std::string> EciContentToUtf8(const std::string& content) {
+  // "]Q2": a QR code with ECI designators and without FNC1.
+  if (content.compare(0, 3, "]Q2") != 0) return std::nullopt;
+  std::vector<SymbolSegment> segments;
+  SymbolSegment segment{SymbolSegment::Mode::Byte, -1, {}};
+  for (size_t i = 3; i < content.size(); ++i) {
+    if (content[i] != '\\') {
+      segment.bytes += content[i];
+      continue;
+    }
+    if (i + 1 < content.size() && content[i + 1] == '\\') {
+      segment.bytes += content[++i];
+      continue;
+    }
+    if (i + 6 >= content.size()) return std::nullopt;
+    int eci = 0;
+    for (size_t k = i + 1; k <= i + 6; ++k) {
+      if (content[k] < '0' || content[k] > '9') return std::nullopt;
+      eci = eci * 10 + (content[k] - '0');
+    }
+    if (!segment.bytes.empty()) segments.push_back(segment);
+    segment = SymbolSegment{SymbolSegment::Mode::Byte, eci, {}};
+    i += 6;
+  }
+  if (!segment.bytes.empty()) segments.push_back(segment);
+  return SegmentsToUtf8(segments);
+}
+
 std::string PayloadToUtf8(const std::string& payload, const cv::Mat& gray,
                           const std::vector<cv::Point>& corners) {
   // ASCII reads alike in every character set a designator could name.

@@ -23,6 +23,11 @@ std::string ToUtf8(const std::string& bytes);
 // here or the bytes are not valid in it.
 std::optional<std::string> SegmentsToUtf8(const std::vector<SymbolSegment>& segments);
 
+// The text of content in the ECI protocol ("]Q2", then the bytes, each ECI as a
+// backslash and six digits, a literal backslash doubled), as zxing-cpp hands
+// it out: nothing when it is not in that form or does not convert.
+std::optional<std::string> EciContentToUtf8(const std::string& content);
+
 // The text of a payload that a reader handed out without its designators, as
 // raw bytes or with some segments converted: where the symbol at `corners` in
 // `gray` (the image the reader read) names character sets, they decide;
