@@ -62,21 +62,24 @@ class LostVideo(DemoCase):
     """A result that holds fewer frames than were written is never reported as done."""
 
     def test_file_size_limit(self):
-        # As `ulimit -f 1024` with SIGXFSZ ignored: writes past 1 MiB fail with EFBIG.
-        def limit_file_size():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
-
+        # As `ulimit -f 1024`: writes past 1 MiB fail with EFBIG, or SIGXFSZ ends the process
+        # where it is not ignored; the demo ignores it itself.
         clip = make_clip("clip300.avi", 300)
-        out = fresh_folder("size-limit")
-        result = run_demo("--no-qr", "--output", out, clip, preexec_fn=limit_file_size)
-        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-        self.assertOneErrorLine(result, r"result\.avi holds \d+ of \d+ frames written: .*size limit")
-        self.assertNotIn("Video done", result.stdout)
-        stored, written = map(int, re.search(r"holds (\d+) of (\d+)", result.stderr).groups())
-        self.assertEqual(stored, frames_in(os.path.join(out, "result.avi")))
-        self.assertLess(written, 300, "the demo went on writing into a file that could not grow")
-        self.assertLessEqual(stored, written)
+        for xfsz in (signal.SIG_IGN, signal.SIG_DFL):
+            with self.subTest(SIGXFSZ=xfsz.name):
+                def limit_file_size():
+                    signal.signal(signal.SIGXFSZ, xfsz)
+                    resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
+
+                out = fresh_folder("size-limit")
+                result = run_demo("--no-qr", "--output", out, clip, preexec_fn=limit_file_size)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertOneErrorLine(result, r"result\.avi holds \d+ of the \d+ frames written.*size limit")
+                self.assertNotIn("Video done", result.stdout)
+                stored, written = map(int, re.search(r"holds (\d+) of the (\d+)", result.stderr).groups())
+                self.assertEqual(stored, frames_in(os.path.join(out, "result.avi")))
+                self.assertLess(written, 300, "the demo went on writing into a file that could not grow")
+                self.assertLessEqual(stored, written)
 
     def test_result_on_a_full_device(self):
         clip = make_clip("clip300.avi", 300)
