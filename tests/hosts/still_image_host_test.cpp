@@ -37,8 +37,8 @@ cv::Mat ColourPicture() {
   cv::Mat picture(48, 64, CV_8UC3);
   for (int y = 0; y < picture.rows; ++y) {
     for (int x = 0; x < picture.cols; ++x) {
-      picture.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(x * 4), static_cast<uchar>(y * 5),
-                                               static_cast<uchar>((x + y) * 2));
+      picture.at<cv::Vec3b>(y, x) =
+          cv::Vec3b(static_cast<uchar>(x * 4), static_cast<uchar>(y * 5), static_cast<uchar>((x + y) * 2));
     }
   }
   return picture;
@@ -72,7 +72,8 @@ TEST_P(StillImageHost, WritesTheGrayOfThePictureItRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StillImageHost,
-                         ::testing::Values(StillCase{"Png", "picture.png", 0}, StillCase{"Jpeg", "picture.jpg", 3}),
+                         ::testing::Values(StillCase{"Png", "picture.png", 0},
+                                           StillCase{"Jpeg", "picture.jpg", 3}),
                          [](const auto& info) { return std::string(info.param.format); });
 
 TEST(StillImageHostFailures, ReportsWhatItCouldNotDo) {
