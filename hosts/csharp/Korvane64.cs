@@ -184,19 +184,34 @@ namespace Korvane64
         public delegate int TakeLastErrorFn(IntPtr processor, out KorvaneError error);
     }
 
-    /// <summary>What OpenCV (or the library) refused, with the library's message.</summary>
+    /// <summary>What the guarded table caught or refused. Message is the reason
+    /// alone; where OpenCV raised it, Function, File and Line tell where. Kind
+    /// Refused: the guarded table stopped the call before it reached the
+    /// library, and the records and pixels are untouched.</summary>
     public class KorvaneException : Exception
     {
-        public KorvaneException(KorvaneErrorKind kind, Slot slot, int opencvCode, string message)
+        public KorvaneException(KorvaneErrorKind kind, Slot slot, int openCvCode, string message, string function,
+                                string file, int line)
             : base(message)
         {
             Kind = kind;
             Slot = slot;
-            OpencvCode = opencvCode;
+            OpenCvCode = openCvCode;
+            Function = function;
+            File = file;
+            Line = line;
         }
         public KorvaneErrorKind Kind { get; private set; }
+        /// <summary>The table slot of the entry called.</summary>
         public Slot Slot { get; private set; }
-        public int OpencvCode { get; private set; }
+        /// <summary>cv::Exception::code for OpenCV errors, else 0.</summary>
+        public int OpenCvCode { get; private set; }
+        /// <summary>The OpenCV function that raised, "" when unknown.</summary>
+        public string Function { get; private set; }
+        /// <summary>OpenCV's source file that raised, "" when unknown.</summary>
+        public string File { get; private set; }
+        /// <summary>The line in that file, 0 when unknown.</summary>
+        public int Line { get; private set; }
     }
 
     /// <summary>The guarded library, loaded once per path by the platform's loader.</summary>
@@ -349,7 +364,18 @@ namespace Korvane64
             KorvaneError error;
             if (library.TakeLastError(processor, out error) == 0) return;
             throw new KorvaneException((KorvaneErrorKind)error.Kind, (Slot)error.Slot, error.OpencvCode,
-                                       Marshal.PtrToStringAnsi(error.Message));
+                                       Text(error.Message), Text(error.Function), Text(error.File), error.Line);
+        }
+
+        // A text of the error record: UTF-8 (OpenCV's messages may quote paths), never null.
+        static string Text(IntPtr text)
+        {
+            if (text == IntPtr.Zero) return "";
+            int length = 0;
+            while (Marshal.ReadByte(text, length) != 0) length++;
+            var bytes = new byte[length];
+            Marshal.Copy(text, bytes, 0, length);
+            return Encoding.UTF8.GetString(bytes);
         }
 
         // The library reads a path up to its first NUL: one inside would cut it short.

@@ -1,8 +1,10 @@
-/* A stand-in for the guarded library whose bool entries answer false with the
- * upper bytes of the return register dirty. The x86-64 C convention defines
- * only the low byte of a returned bool, so a host that reads more than that
- * byte sees these falses as true. Every other entry does nothing, and
- * TakeLastError always answers "no error".
+/* A stand-in for the guarded library, for the host language tests:
+ * - its bool entries answer false with the upper bytes of the return register
+ *   dirty. The x86-64 C convention defines only the low byte of a returned
+ *   bool, so a host that reads more than that byte sees these falses as true;
+ * - WriteFrame leaves a refusal and ThresholdFixed an OpenCV error, each with
+ *   known texts and numbers, for TakeLastError to hand out;
+ * - every other entry does nothing and leaves no error.
  *
  * The bool entries are declared here as returning int32_t: the value's low
  * byte is 0, its upper bytes are not, which is what a real C bool function may
@@ -21,14 +23,35 @@
 
 static int processorStandIn;
 
+static const KorvaneError noError = {KORVANE_ERROR_NONE, -1, 0, 0, "", "", ""};
+static KorvaneError pending = {KORVANE_ERROR_NONE, -1, 0, 0, "", "", ""};
+
 static void Nothing(KorvaneProcessor* processor) { (void)processor; }
+static void RefuseFrame(KorvaneProcessor* processor) {
+  (void)processor;
+  const KorvaneError refusal = {KORVANE_ERROR_REFUSED,
+                                KORVANE_SLOT_WRITE_FRAME,
+                                0,
+                                0,
+                                "writer expects 64x48 frames with 3 channels, got 640x480 with 3",
+                                "",
+                                ""};
+  pending = refusal;
+}
 static void NothingToInfo(KorvaneProcessor* processor, VideoInfo* info) { (void)processor, (void)info; }
 static void NothingToImage(KorvaneProcessor* processor, ImageInfo* image) { (void)processor, (void)image; }
-static void NothingWithImage(KorvaneProcessor* processor, const ImageInfo* image) { (void)processor, (void)image; }
-static void NothingAtLevel(KorvaneProcessor* processor, ImageInfo* image, int32_t level) {
-  (void)processor, (void)image, (void)level;
+static void NothingWithImage(KorvaneProcessor* processor, const ImageInfo* image) {
+  (void)processor, (void)image;
 }
-static void NothingInRange(KorvaneProcessor* processor, ImageInfo* image, const uint8_t* lower, const uint8_t* upper) {
+static void RaiseAtLevel(KorvaneProcessor* processor, ImageInfo* image, int32_t level) {
+  (void)processor, (void)image, (void)level;
+  const KorvaneError raised = {
+      KORVANE_ERROR_OPENCV,        KORVANE_SLOT_THRESHOLD_FIXED,      -2, 1555, "stub reason",
+      "double cv::threshold(...)", "./modules/imgproc/src/thresh.cpp"};
+  pending = raised;
+}
+static void NothingInRange(KorvaneProcessor* processor, ImageInfo* image, const uint8_t* lower,
+                           const uint8_t* upper) {
   (void)processor, (void)image, (void)lower, (void)upper;
 }
 
@@ -44,8 +67,8 @@ static int32_t ReadFrame(KorvaneProcessor* processor, ImageInfo* info) {
   (void)processor, (void)info;
   return DIRTY_FALSE;
 }
-static int32_t OpenWriter(KorvaneProcessor* processor, const char* path, int32_t fourcc, double fps, int32_t width,
-                          int32_t height, bool isColor) {
+static int32_t OpenWriter(KorvaneProcessor* processor, const char* path, int32_t fourcc, double fps,
+                          int32_t width, int32_t height, bool isColor) {
   (void)processor, (void)path, (void)fourcc, (void)fps, (void)width, (void)height, (void)isColor;
   return DIRTY_FALSE;
 }
@@ -84,7 +107,7 @@ STUB_EXPORT int32_t KORVANE_CALL CreateGuardedInstance(void** table, int32_t cou
       [KORVANE_SLOT_READ_FRAME] = SLOT(ReadFrame),
       [KORVANE_SLOT_OPEN_WRITER] = SLOT(OpenWriter),
       [KORVANE_SLOT_CLOSE_WRITER] = SLOT(Nothing),
-      [KORVANE_SLOT_WRITE_FRAME] = SLOT(Nothing),
+      [KORVANE_SLOT_WRITE_FRAME] = SLOT(RefuseFrame),
       [KORVANE_SLOT_WRITE_IMAGE] = SLOT(NothingWithImage),
       [KORVANE_SLOT_SET_POSITION_MSEC] = SLOT(SetPositionMsec),
       [KORVANE_SLOT_SET_POSITION_FRAME] = SLOT(SetPositionFrame),
@@ -96,7 +119,7 @@ STUB_EXPORT int32_t KORVANE_CALL CreateGuardedInstance(void** table, int32_t cou
       [KORVANE_SLOT_ERODE] = SLOT(NothingToImage),
       [KORVANE_SLOT_TO_GRAY] = SLOT(NothingToImage),
       [KORVANE_SLOT_THRESHOLD_OTSU] = SLOT(NothingToImage),
-      [KORVANE_SLOT_THRESHOLD_FIXED] = SLOT(NothingAtLevel),
+      [KORVANE_SLOT_THRESHOLD_FIXED] = SLOT(RaiseAtLevel),
       [KORVANE_SLOT_LABEL_COMPONENTS] = SLOT(NothingToImage),
       [KORVANE_SLOT_MASK_IN_RANGE] = SLOT(NothingInRange),
       [KORVANE_SLOT_DETECT_QR_CODE] = SLOT(DetectQrCode),
@@ -109,10 +132,8 @@ STUB_EXPORT int32_t KORVANE_CALL CreateGuardedInstance(void** table, int32_t cou
 
 STUB_EXPORT int32_t KORVANE_CALL TakeLastError(KorvaneProcessor* processor, KorvaneError* error) {
   (void)processor;
-  if (error != NULL) {
-    memset(error, 0, sizeof *error);
-    error->slot = -1;
-    error->message = "";
-  }
-  return KORVANE_ERROR_NONE;
+  int32_t kind = pending.kind;
+  if (error != NULL) *error = pending;
+  pending = noError;
+  return kind;
 }
