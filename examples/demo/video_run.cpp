@@ -36,6 +36,8 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
   const bool camera = source.camera >= 0;
   const std::string sourceName = camera ? "camera " + std::to_string(source.camera) : source.path;
 
+  // From here on a stop signal ends the recording, not the process.
+  const StopSignals stopSignals;
   const std::string resultName = namePrefix + "result" + VideoExtensionFor(context.options.fourcc);
   const std::string resultPath = context.folder.PathOf(resultName);
   const std::string destinationProblem = RecordingDestinationProblem(resultPath);
@@ -77,7 +79,6 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
       context.console.Line("  frame " + std::to_string(index) + ": QR text \"" + found.text + "\"");
   };
   const auto started = std::chrono::steady_clock::now();
-  const StopSignals stopSignals;
 
   while ((limit < 0 || done < limit) && !stopSignals.Stopped()) {
     ImageInfo frame;
@@ -138,6 +139,7 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
   table.CloseWriter(processor);
   table.CloseCapture(processor);
   if (outcome.exitCode != kExitSuccess) return outcome;
+  if (done == 0 && interrupted) return {kExitFailure, "stopped before the first frame: nothing was recorded"};
   if (done == 0) return {kExitUnreadableInput, "no frame could be read from " + sourceName};
   const long stored = CountStoredFrames(table, resultPath);
   if (stored < done || !writeStopped.empty()) {

@@ -6,6 +6,7 @@ in the middle of a recording. Every run of the demo is a child process.
         /usr/bin/python3 -m unittest -v demo_recording_check
 """
 import os
+import pty
 import re
 import resource
 import shutil
@@ -123,31 +124,43 @@ class CodecTrial(DemoCase):
 class StopSignals(DemoCase):
     """SIGINT, SIGTERM and SIGHUP mid-video end the loop and complete the file."""
 
-    def start_demo(self, out, preexec_fn=None, frames=None):
+    def run_signalled(self, out, stop, frames=None, preexec_fn=None):
+        """Runs the demo on a terminal, sends stop once its progress line shows a
+        frame done, and returns the exit code and everything it printed."""
         clip = make_clip("clip-long.avi", LONG_CLIP_FRAMES)
         arguments = [DEMO, "--fourcc", "mp4v", "--output", out, clip]
         if frames:
             arguments += ["--frames", str(frames)]
-        demo = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+        terminal, demo_side = pty.openpty()  # the progress line is drawn only on a terminal
+        demo = subprocess.Popen(arguments, stdout=demo_side, stderr=subprocess.PIPE, text=True,
                                 preexec_fn=preexec_fn)
-        header = demo.stdout.readline()  # printed just before the first frame is read
-        self.assertTrue(header.startswith("Video "), header)
-        return demo
-
-    def finish(self, demo):
-        rest, err = demo.communicate(timeout=240)
-        return demo.returncode, rest, err
+        os.close(demo_side)
+        printed, sent = b"", False
+        with os.fdopen(terminal, "rb", buffering=0) as output:
+            while True:
+                try:
+                    chunk = output.read(4096)
+                except OSError:  # EIO: the demo has closed the terminal
+                    chunk = b""
+                if not chunk:
+                    break
+                printed += chunk
+                if not sent and re.search(rb"frames [1-9]", printed):
+                    demo.send_signal(stop)
+                    sent = True
+        err = demo.stderr.read()
+        demo.wait(timeout=240)
+        self.assertTrue(sent, "no progress line was shown")
+        return demo.returncode, printed.decode(errors="replace") + err
 
     def test_each_stop_signal_completes_the_video(self):
         for stop in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=stop.name):
                 out = fresh_folder("signal-" + stop.name)
-                demo = self.start_demo(out)
-                demo.send_signal(stop)
-                code, rest, err = self.finish(demo)
-                self.assertEqual(code, 0, rest + err)
-                done = re.search(r"Video done: (\d+) frames .*, interrupted", rest)
-                self.assertIsNotNone(done, rest + err)
+                code, printed = self.run_signalled(out, stop)
+                self.assertEqual(code, 0, printed)
+                done = re.search(r"Video done: (\d+) frames .*, interrupted", printed)
+                self.assertIsNotNone(done, printed)
                 written = int(done.group(1))
                 self.assertLess(written, LONG_CLIP_FRAMES)
                 self.assertEqual(frames_in(os.path.join(out, "result.mp4")), written)
@@ -155,13 +168,12 @@ class StopSignals(DemoCase):
     def test_ignored_hangup_stays_ignored(self):
         # Under nohup a hangup must not end the recording.
         out = fresh_folder("signal-nohup")
-        demo = self.start_demo(out, frames=200,
-                               preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
-        demo.send_signal(signal.SIGHUP)
-        code, rest, err = self.finish(demo)
-        self.assertEqual(code, 0, rest + err)
-        self.assertIn("Video done: 200 frames", rest)
-        self.assertNotIn("interrupted", rest)
+        code, printed = self.run_signalled(
+            out, signal.SIGHUP, frames=200,
+            preexec_fn=lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN))
+        self.assertEqual(code, 0, printed)
+        self.assertIn("Video done: 200 frames", printed)
+        self.assertNotIn("interrupted", printed)
 
 
 if __name__ == "__main__":
