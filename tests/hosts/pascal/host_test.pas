@@ -468,6 +468,17 @@ var
   Pixels: array[0..2] of Byte = (0, 0, 0);
   Info: TImageInfo;
   Empty, Three: array of Byte;
+
+  function Refused(const Lower, Upper: array of Byte): Boolean;
+  begin
+    Result := False;
+    try
+      P.MaskInRange(Info, Lower, Upper);
+    except
+      on EArgumentException do Result := True;
+    end;
+  end;
+
 begin
   Result := 2;
   if Name <> 'mask-empty' then Exit;
@@ -478,19 +489,7 @@ begin
     Empty := nil;
     SetLength(Three, 3);
     Info := ImageOver(@Pixels[0], KORVANE_BGR8, 1, 1);
-    Result := 0;
-    try
-      P.MaskInRange(Info, Empty, Three);
-      Result := 1;
-    except
-      on EArgumentException do ;
-    end;
-    try
-      P.MaskInRange(Info, Three, Empty);
-      Result := 1;
-    except
-      on EArgumentException do ;
-    end;
+    if Refused(Empty, Three) and Refused(Three, Empty) then Result := 0 else Result := 1;
   finally
     P.Free;
     Lib.Free;
