@@ -101,6 +101,16 @@ class LostVideo(DemoCase):
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
                 self.assertIn("Video done: 40 frames", result.stdout)
                 self.assertEqual(frames_in(os.path.join(out, "result" + extension)), 40)
+                self.assertNotIn("note:", result.stdout)
+
+    def test_odd_frame_size_is_told(self):
+        # OpenCV's writers store 321x241 frames as 320x240: all frames are there, but smaller.
+        clip = make_clip("clip-odd.avi", 10, size="321x241")
+        out = fresh_folder("odd-size")
+        result = run_demo("--no-qr", "--output", out, clip)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("Video done: 10 frames", result.stdout)
+        self.assertIn("note: result.avi stores 320x240 frames of the 321x241 written", result.stdout)
 
 
 class CodecTrial(DemoCase):
