@@ -106,17 +106,20 @@ namespace Korvane64
         }
     }
 
-    /// <summary>The last error of a guarded processor (24 bytes).</summary>
-    [StructLayout(LayoutKind.Explicit, Size = 24)]
+    /// <summary>The last error of a guarded processor (40 bytes).</summary>
+    [StructLayout(LayoutKind.Explicit, Size = 40)]
     public struct KorvaneError
     {
-        [FieldOffset(0)] public int Kind;        // KorvaneErrorKind
-        [FieldOffset(4)] public int Slot;        // table slot of the entry that raised, -1 with none
-        [FieldOffset(8)] public int OpencvCode;  // cv::Exception::code for OpenCV errors
-        [FieldOffset(16)] public IntPtr Message; // NUL-terminated, owned by the processor
+        [FieldOffset(0)] public int Kind;         // KorvaneErrorKind
+        [FieldOffset(4)] public int Slot;         // table slot of the entry, -1 with none
+        [FieldOffset(8)] public int OpencvCode;   // cv::Exception::code for OpenCV errors
+        [FieldOffset(12)] public int Line;        // line in OpenCV's source, 0 when unknown
+        [FieldOffset(16)] public IntPtr Message;  // the reason alone; NUL-terminated, owned by the processor
+        [FieldOffset(24)] public IntPtr Function; // the OpenCV function that raised, "" when unknown
+        [FieldOffset(32)] public IntPtr File;     // OpenCV's source file, "" when unknown
     }
 
-    public enum KorvaneErrorKind { None = 0, OpenCv = 1, OutOfMemory = 2, Std = 3, Unknown = 4 }
+    public enum KorvaneErrorKind { None = 0, OpenCv = 1, OutOfMemory = 2, Std = 3, Unknown = 4, Refused = 5 }
 
     /// <summary>Table positions (korvane64.h's KorvaneSlot).</summary>
     public enum Slot

@@ -37,6 +37,7 @@ const
   KORVANE_ERROR_OUT_OF_MEMORY = 2;
   KORVANE_ERROR_STD = 3;
   KORVANE_ERROR_UNKNOWN = 4;
+  KORVANE_ERROR_REFUSED = 5;
 
   { Table slots (KorvaneSlot) used in error reports. }
   KORVANE_SLOT_TO_GRAY = 19;
@@ -88,13 +89,15 @@ type
   end;
   PQrCodeResult = ^TQrCodeResult;
 
-  { The last error of a guarded processor (24 bytes). }
+  { The last error of a guarded processor (40 bytes). }
   TKorvaneError = record
     kind: Int32;
-    slot: Int32;        { table slot of the entry that raised, -1 with none }
-    opencvCode: Int32;  { cv::Exception::code for OpenCV errors }
-    reserved: array[0..3] of Byte;
-    message: PAnsiChar; { owned by the processor }
+    slot: Int32;          { table slot of the entry, -1 with none }
+    opencvCode: Int32;    { cv::Exception::code for OpenCV errors }
+    line: Int32;          { line in OpenCV's source, 0 when unknown }
+    message: PAnsiChar;   { the reason alone; owned by the processor }
+    &function: PAnsiChar; { the OpenCV function that raised, '' when unknown }
+    &file: PAnsiChar;     { OpenCV's source file, '' when unknown }
   end;
   PKorvaneError = ^TKorvaneError;
 

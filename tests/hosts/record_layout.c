@@ -38,6 +38,9 @@ int main(void) {
   FIELD(KorvaneError, kind);
   FIELD(KorvaneError, slot);
   FIELD(KorvaneError, opencvCode);
+  FIELD(KorvaneError, line);
   FIELD(KorvaneError, message);
+  FIELD(KorvaneError, function);
+  FIELD(KorvaneError, file);
   return 0;
 }

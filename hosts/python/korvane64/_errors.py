@@ -3,25 +3,27 @@
 import ctypes
 from typing import Optional
 
-KIND_NONE, KIND_OPENCV, KIND_OUT_OF_MEMORY, KIND_STD, KIND_UNKNOWN = range(5)
+KIND_NONE, KIND_OPENCV, KIND_OUT_OF_MEMORY, KIND_STD, KIND_UNKNOWN, KIND_REFUSED = range(6)
 OPENCV_NO_MEMORY = -4  # cv::Error::StsNoMem
 KINDS = {KIND_OPENCV: "OpenCV error", KIND_OUT_OF_MEMORY: "out of memory", KIND_STD: "C++ exception",
-         KIND_UNKNOWN: "unknown exception"}
+         KIND_UNKNOWN: "unknown exception", KIND_REFUSED: "refused"}
 
 
 class ErrorRecord(ctypes.Structure):
-    """KorvaneError of korvane64_guarded.h (24 bytes)."""
+    """KorvaneError of korvane64_guarded.h (40 bytes)."""
 
     _fields_ = [
         ("kind", ctypes.c_int32),
         ("slot", ctypes.c_int32),
         ("opencvCode", ctypes.c_int32),
-        ("reserved", ctypes.c_uint8 * 4),
+        ("line", ctypes.c_int32),
         ("message", ctypes.c_char_p),
+        ("function", ctypes.c_char_p),
+        ("file", ctypes.c_char_p),
     ]
 
 
-assert ctypes.sizeof(ErrorRecord) == 24
+assert ctypes.sizeof(ErrorRecord) == 40
 
 
 class KorvaneError(RuntimeError):

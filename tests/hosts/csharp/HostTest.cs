@@ -63,7 +63,7 @@ static class HostTest
         foreach (Type type in types.Values)
             foreach (FieldInfo f in type.GetFields(BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance))
                 Check(matched.Contains(type.Name + "." + f.Name), type.Name + "." + f.Name + " has no C counterpart");
-        Check(matched.Count == 30, matched.Count + " fields compared");
+        Check(matched.Count == 33, matched.Count + " fields compared");
     }
 
     static void CheckOffset(Type type, string field, int expected)
@@ -104,7 +104,8 @@ static class HostTest
             {
                 Check(e.Kind == KorvaneErrorKind.OpenCv && e.Slot == Slot.ToGray && e.OpencvCode != 0,
                       "exception " + e.Kind + " " + e.Slot + " " + e.OpencvCode);
-                Check(e.Message.Contains("OpenCV"), "message: " + e.Message);
+                Check(e.Message.Contains("Invalid number of channels") && !e.Message.StartsWith("OpenCV("),
+                      "message: " + e.Message);
             }
             Check(image.Equals(before), "the refused ImageInfo changed");
         }

@@ -43,7 +43,8 @@ begin
     'QrCodeResult.text', 'QrCodeResult.pointCount', 'QrCodeResult.pointsX', 'QrCodeResult.pointsY',
     'QrCodeResult.drawOutline', 'QrCodeResult.outlineThickness', 'QrCodeResult.drawText',
     'QrCodeResult.textScale', 'QrCodeResult.outlineColor', 'QrCodeResult.textColor', 'KorvaneError',
-    'KorvaneError.kind', 'KorvaneError.slot', 'KorvaneError.opencvCode', 'KorvaneError.message']) of
+    'KorvaneError.kind', 'KorvaneError.slot', 'KorvaneError.opencvCode', 'KorvaneError.line',
+    'KorvaneError.message', 'KorvaneError.function', 'KorvaneError.file']) of
     0: Value := SizeOf(TImageInfo);
     1: Value := Offset(@Image.&type, @Image);
     2: Value := Offset(@Image.depth, @Image);
@@ -73,7 +74,10 @@ begin
     26: Value := Offset(@Error.kind, @Error);
     27: Value := Offset(@Error.slot, @Error);
     28: Value := Offset(@Error.opencvCode, @Error);
-    29: Value := Offset(@Error.message, @Error);
+    29: Value := Offset(@Error.line, @Error);
+    30: Value := Offset(@Error.message, @Error);
+    31: Value := Offset(@Error.&function, @Error);
+    32: Value := Offset(@Error.&file, @Error);
   else
     Result := False;
   end;
@@ -101,7 +105,7 @@ begin
   finally
     Lines.Free;
   end;
-  Check(Compared = 30, IntToStr(Compared) + ' sizes and offsets compared');
+  Check(Compared = 33, IntToStr(Compared) + ' sizes and offsets compared');
 end;
 
 procedure GrayOfBlueAndRed(P: TKorvaneProcessor);
@@ -135,7 +139,8 @@ begin
       Raised := True;
       Check((E.Kind = KORVANE_ERROR_OPENCV) and (E.Slot = KORVANE_SLOT_TO_GRAY) and (E.OpencvCode <> 0),
         Format('exception %d %d %d', [E.Kind, E.Slot, E.OpencvCode]));
-      Check(Pos('OpenCV', E.Message) > 0, 'message: ' + E.Message);
+      Check((Pos('Invalid number of channels', E.Message) > 0) and (Pos('OpenCV(', E.Message) <> 1),
+        'message: ' + E.Message);
     end;
   end;
   Check(Raised, 'ToGray of one channel did not raise');

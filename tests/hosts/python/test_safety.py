@@ -196,7 +196,7 @@ GUARDED = {
         except KorvaneInputError as error:
             assert isinstance(error, ValueError) and isinstance(error, KorvaneError)
             assert error.kind == 1 and error.slot == 19 and error.opencv_code == -2, vars(error)
-            assert str(error).startswith("to_gray: OpenCV") and "Invalid number of channels" in error.message, str(error)
+            assert "Invalid number of channels" in error.message and not error.message.startswith("OpenCV("), str(error)
         else:
             raise AssertionError("no KorvaneInputError")
         assert p.to_gray(np.dstack([gray] * 3))[0, 0] == 50   # the processor goes on
