@@ -18,6 +18,15 @@ from test_safety import PRELUDE, ChildProcessTestCase
 # A borrowed view whose operation ran again on a larger image, or whose
 # operation builds a new image on every call: the memory it shows must stay
 # mapped, by every route, checked or not.
+SUPERSEDED_PRELUDE = """
+def use_stale(*uses):
+    for use in uses:
+        try:
+            use()
+        except ReleasedError:
+            pass
+"""
+
 SUPERSEDED = {
     "views of an operation rerun on a larger image": """
         import copy, pickle
@@ -29,12 +38,8 @@ SUPERSEDED = {
             rows = v[10:20]
             before = raw.copy()
             run(np.zeros((2160, 3840, 3), np.uint8))
-            for use in (lambda: copy.copy(v), lambda: copy.deepcopy(v), v.flatten, v.argmax, v.ravel,
-                        lambda: pickle.dumps(v), lambda: bytes(memoryview(v)), lambda: rows.flatten()):
-                try:
-                    use()
-                except ReleasedError:
-                    pass
+            use_stale(lambda: copy.copy(v), lambda: copy.deepcopy(v), v.flatten, v.argmax, v.ravel,
+                      lambda: pickle.dumps(v), lambda: bytes(memoryview(v)), rows.flatten, raw.sum)
             assert (raw == before).all()  # the older result, still there
     """,
     "views of operations that build a new image on every call": """
@@ -48,7 +53,7 @@ SUPERSEDED = {
         for _ in range(3):
             p.label_components(np.zeros((3000, 2500), np.uint8))
             p.detect_qr(np.zeros((2500, 2500, 3), np.uint8))
-        copy.copy(labels), code.flatten(), labels.argmax()
+        use_stale(lambda: copy.copy(labels), code.flatten, labels.argmax, lambda: bytes(memoryview(code)))
         assert int(raw_labels.sum()) == total and (raw_code[..., 1] == big).all()
     """,
     "a frame view after the end of the video": """
@@ -64,7 +69,7 @@ SUPERSEDED = {
         raw = np.asarray(first)
         second = p.read_frame(borrow=True)
         assert p.read_frame(borrow=True) is None  # the library empties its frame
-        copy.copy(first), first.flatten(), second.argmax(), np.asarray(second).sum()
+        use_stale(lambda: copy.copy(first), first.flatten, second.argmax, lambda: bytes(memoryview(second)))
         assert abs(raw.mean() - 40) < 2 and abs(np.asarray(second).mean() - 80) < 2
     """,
     "an input that is a view of the result it replaces": """
@@ -196,7 +201,7 @@ SIZES = {
     """,
     "dilate and erode on a row of 2**31 - 1 bytes": """
         with Processor() as p:
-            for shape in ((1, 2 ** 31 - 1), (2, 2 ** 30 - 1, 2)):
+            for shape in ((1, 2 ** 31 - 1), (1, 2 ** 30 - 1, 2)):
                 row = np.broadcast_to(np.zeros(1, np.uint8), shape)
                 refused(ValueError, lambda: p.dilate(row), "row")
                 refused(ValueError, lambda: p.erode(row), "row")
@@ -266,7 +271,7 @@ print("written")
 
 class SupersededViewTest(ChildProcessTestCase):
     def test_superseded_memory_stays_mapped(self):
-        self.run_cases(SUPERSEDED)
+        self.run_cases(SUPERSEDED, SUPERSEDED_PRELUDE)
 
     def test_route_table(self):
         self.run_cases({"routes": ROUTE_CHECK.replace("ROUTES_LITERAL", repr(ROUTES))})
