@@ -24,6 +24,7 @@ Memory: a borrowed view never points at memory the library has given up.
 
 import ctypes
 import sys
+import threading
 from typing import Any, Tuple
 
 import numpy as np
@@ -32,6 +33,8 @@ from . import rules
 from ._records import IMAGE_INFO_LAYOUT as _LAYOUT, ImageInfo
 
 _REFERENCES = sys.getrefcount
+# Keepers are made under their Processor's lock but may be collected on any thread.
+_PINS = threading.Lock()
 
 
 class ReleasedError(RuntimeError):
@@ -54,18 +57,23 @@ class Native:
         self.freed = False
 
     def close(self) -> None:
-        self.closed = True
-        if self.pins == 0:
-            self.free()
+        with _PINS:
+            self.closed = True
+            free = self.pins == 0 and not self.freed
+            self.freed |= free
+        if free:
+            self.entries["Release"](self.pointer)
+
+    def pin(self) -> None:
+        with _PINS:
+            self.pins += 1
 
     def unpin(self) -> None:
-        self.pins -= 1
-        if self.pins == 0 and self.closed:
-            self.free()
-
-    def free(self) -> None:
-        if not self.freed:
-            self.freed = True
+        with _PINS:
+            self.pins -= 1
+            free = self.pins == 0 and self.closed and not self.freed
+            self.freed |= free
+        if free:
             self.entries["Release"](self.pointer)
 
 
@@ -79,7 +87,7 @@ class Keeper:
     def __init__(self, native: Native, shape: Tuple[int, ...], dtype: np.dtype, address: int):
         self.native = native
         self.__array_interface__ = {"shape": shape, "typestr": dtype.str, "data": (address, True), "version": 3}
-        native.pins += 1
+        native.pin()
 
     def __del__(self):
         self.native.unpin()
