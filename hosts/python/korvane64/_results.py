@@ -101,7 +101,7 @@ class ResultSlot:
     snapshots lends copies (see the module's notes)."""
 
     __slots__ = ("name", "native", "generation", "last_run", "released", "described", "array", "address",
-                 "snapshots", "snapshot")
+                 "reused_for", "snapshots", "snapshot")
 
     def __init__(self, name: str, native: Native, snapshots: bool):
         self.name = name
@@ -112,6 +112,9 @@ class ResultSlot:
         self.described = None
         self.array = None
         self.address = 0
+        # The input header (rules.record's object) for which the library is known
+        # to reuse the buffer as described: the check before a call is then one `is`.
+        self.reused_for = None
         self.snapshots = snapshots
         self.snapshot = None
 
@@ -127,7 +130,7 @@ class ResultSlot:
 
     def forget(self) -> None:
         """Drops the slot's own hold on the buffer: the processor runs elsewhere, or is released."""
-        self.described = self.array = None
+        self.described = self.array = self.reused_for = None
         self.address = 0
 
     def end(self) -> None:
@@ -144,6 +147,7 @@ class ResultSlot:
             self.array = self._array_for(described)
             self.address = described[6]
             self.described = described
+            self.reused_for = None
         return self.array
 
     def _array_for(self, described) -> np.ndarray:

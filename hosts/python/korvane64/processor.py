@@ -12,10 +12,9 @@ import numpy as np
 from . import rules
 from ._errors import ErrorRecord, KorvaneError, from_record
 from ._loading import load_guarded, load_library
-from ._records import ENTRIES, IMAGE_INFO_LAYOUT, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
+from ._records import ENTRIES, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
 from ._results import BorrowedArray, Native, ReleasedError, ResultSlot
 
-_UNPACK = IMAGE_INFO_LAYOUT.unpack_from
 
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Bounds = Union[int, Sequence[int]]
@@ -240,12 +239,14 @@ class Processor:
             if self._processor is None:
                 self._live()
             entry, info, slot, known = self._operations[operation]
-            kept = rules.record(operation, image, info, known)
+            kept, header = rules.record(operation, image, info, known)
             if bounds is not None:  # mask_in_range's bounds, checked against the image's channels
                 extra = self._bound_addresses(info.channels, *bounds)
-            if not slot.snapshots and slot.viewed() and \
-                    rules.result_header(operation, _UNPACK(info)[:6]) != slot.described[:6]:
-                self._move(slot)  # the library would give up a buffer that arrays still show
+            if header is not slot.reused_for and not slot.snapshots and slot.viewed():
+                if rules.result_header(operation, header) != slot.described[:6]:
+                    self._move(slot)  # the library would give up a buffer that arrays still show
+                else:
+                    slot.reused_for = header  # the library reuses the buffer for this input
             slot.generation += 1  # slot.rerun(operation), inline
             slot.last_run = operation
             processor = slot.native.pointer
@@ -430,7 +431,7 @@ class Processor:
         with self._lock:
             self._live()
             entry, info, slot, known = self._operations[operation]
-            kept = rules.record(operation, image, info, known)
+            kept, _ = rules.record(operation, image, info, known)
             slot.rerun(operation)
             processor = slot.native.pointer
             found = bool(entry(processor, info, ctypes.byref(result)))

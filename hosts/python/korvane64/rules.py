@@ -139,11 +139,13 @@ _NDARRAY = np.ndarray
 _PACK = _LAYOUT.pack_into
 
 
-def record(operation: str, image: Any, info: ImageInfo, known: Optional[dict] = None) -> np.ndarray:
+def record(operation: str, image: Any, info: ImageInfo, known: Optional[dict] = None
+           ) -> Tuple[np.ndarray, Tuple[int, ...]]:
     """Fills info to describe image's pixels for operation, or raises
     ValueError (TypeError for what is no array); returns the array to keep
-    alive during the call. known is headers(operation), passed by callers that
-    keep it.
+    alive during the call and the header written (one object per accepted
+    dtype and shape, see headers). known is headers(operation), passed by
+    callers that keep it.
 
     A C-contiguous array is used in place; any other is first made contiguous
     (that one copy is the only one). A borrowed result must still be valid."""
@@ -164,7 +166,7 @@ def record(operation: str, image: Any, info: ImageInfo, known: Optional[dict] = 
     if not image.flags.c_contiguous:
         image = np.ascontiguousarray(image)
     _PACK(info, 0, *header, data_pointer(image))
-    return image
+    return image, header
 
 
 def result_header(operation: str, header: Tuple[int, ...]) -> Tuple[int, ...]:
@@ -182,7 +184,7 @@ def result_header(operation: str, header: Tuple[int, ...]) -> Tuple[int, ...]:
 def image_info(operation: str, image: np.ndarray) -> Tuple[ImageInfo, np.ndarray]:
     """(a new ImageInfo over the array's own pixels, the array to keep alive); see record."""
     info = ImageInfo()
-    kept = record(operation, image, info)
+    kept, _ = record(operation, image, info)
     return info, kept
 
 

@@ -106,18 +106,22 @@ class VideoTest(ProcessorTestCase):
         self.assertIn(b"clip-\xff.avi", os.listdir(os.fsencode(self.folder)))
         self.assertTrue(p.open_video(os.path.join(self.folder, name)))
 
-    def test_still_images_read_and_written_through_the_video_entries(self):
+    def test_still_image_recipe(self):
+        # The guide's recipe: a picture opens as a source of one frame, and a
+        # writer with the codec "png " writes one PNG that holds the pixels unchanged.
         picture = np.random.default_rng(5).integers(0, 256, (HEIGHT, WIDTH, 3), dtype=np.uint8)
-        source, written = self.path("still.png"), self.path("written.png")
+        source, written = self.path("still.png"), self.path("gray.png")
         cv2.imwrite(source, picture)
         p = self.processor
         self.assertTrue(p.open_video(source))
-        np.testing.assert_array_equal(p.read_frame(), picture)
-        self.assertIsNone(p.read_frame())     # one image, one frame
-        self.assertTrue(p.open_writer(written, "PNG ", 1, WIDTH, HEIGHT))
-        p.write_image(picture[::-1])
+        frame = p.read_frame()
+        np.testing.assert_array_equal(frame, picture)
+        self.assertIsNone(p.read_frame())
+        gray = p.to_gray(frame)
+        self.assertTrue(p.open_writer(written, "png ", 1, gray.shape[1], gray.shape[0], is_color=False))
+        p.write_image(gray)
         p.close_writer()
-        np.testing.assert_array_equal(cv2.imread(written), picture[::-1])
+        np.testing.assert_array_equal(cv2.imread(written, cv2.IMREAD_UNCHANGED), gray)
 
 
 if __name__ == "__main__":
