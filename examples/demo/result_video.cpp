@@ -47,17 +47,22 @@ std::string WhyFileCannotGrow(const std::string& path) {
   return "";
 }
 
-long CountStoredFrames(const KorvaneTable& table, const std::string& path) {
+StoredVideo ReadBackVideo(const KorvaneTable& table, const std::string& path) {
   KorvaneProcessor* processor = table.processor;
-  long count = 0;
+  StoredVideo stored;
   QuietStderr quiet;  // FFmpeg's decoders report the damage of a cut-off file themselves
   if (table.OpenVideo(processor, path.c_str(), 1)) {
     ImageInfo frame;
     std::memset(&frame, 0, sizeof frame);
-    while (table.ReadFrame(processor, &frame)) ++count;
+    for (; table.ReadFrame(processor, &frame); ++stored.frames) {
+      if (stored.frames == 0) {
+        stored.width = frame.width;
+        stored.height = frame.height;
+      }
+    }
   }
   table.CloseCapture(processor);
-  return count;
+  return stored;
 }
 
 }  // namespace demo

@@ -18,9 +18,17 @@ std::string RecordingDestinationProblem(const std::string& path);
 // file size limit, or its file system is full. Empty while it can grow.
 std::string WhyFileCannotGrow(const std::string& path);
 
-// The frames the library reads back from the video at path, counted one by
-// one (a truncated file's frame count property is not to be trusted). Uses
-// the processor's capture, which must be closed; leaves it closed.
-long CountStoredFrames(const KorvaneTable& table, const std::string& path);
+// What the library reads back from a video: its frames, counted one by one
+// (a truncated file's frame count property is not to be trusted), and the
+// size of the first.
+struct StoredVideo {
+  long frames = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Reads the video at path through the processor's capture, which must be
+// closed; leaves it closed.
+StoredVideo ReadBackVideo(const KorvaneTable& table, const std::string& path);
 
 }  // namespace demo

@@ -68,6 +68,7 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
   std::set<std::string> seenTexts;
   long done = 0;
   bool writerOpen = false;
+  cv::Size writtenSize;
   std::string writeStopped;  // why the result file could take no more frames
   RunOutcome outcome;
   // A chain with a qr step reads the codes itself; otherwise each frame gets a scan of its own.
@@ -116,6 +117,7 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
     if (!writerOpen) {
       writerOpen = table.OpenWriter(processor, resultPath.c_str(), PackFourcc(context.options.fourcc), fps,
                                     toWrite.width, toWrite.height, true);
+      writtenSize = cv::Size(toWrite.width, toWrite.height);
       if (!writerOpen) {
         outcome = {kExitFailure, "cannot record " + resultPath + " with fourcc " + context.options.fourcc};
         break;
@@ -141,7 +143,8 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
   if (outcome.exitCode != kExitSuccess) return outcome;
   if (done == 0 && interrupted) return {kExitFailure, "stopped before the first frame: nothing was recorded"};
   if (done == 0) return {kExitUnreadableInput, "no frame could be read from " + sourceName};
-  const long stored = CountStoredFrames(table, resultPath);
+  const StoredVideo storedVideo = ReadBackVideo(table, resultPath);
+  const long stored = storedVideo.frames;
   if (stored < done || !writeStopped.empty()) {
     // Closing writes what the writer still held: a limit may show only then.
     const std::string cause = writeStopped.empty() ? WhyFileCannotGrow(resultPath) : writeStopped;
@@ -158,6 +161,13 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
       done, Seconds(elapsed).c_str(), elapsed > 0 ? done / elapsed : 0.0, interrupted ? ", interrupted" : "",
       seenTexts.size(), seenTexts.size() == 1 ? "" : "s", resultName.c_str());
   context.console.Line(summary);
+  // Codecs that keep only even sizes drop an odd last row or column.
+  if (storedVideo.width != writtenSize.width || storedVideo.height != writtenSize.height) {
+    context.console.Line("  note: " + resultName + " stores " + std::to_string(storedVideo.width) + "x" +
+                         std::to_string(storedVideo.height) + " frames of the " +
+                         std::to_string(writtenSize.width) + "x" + std::to_string(writtenSize.height) +
+                         " written: the codec dropped what did not fit");
+  }
 
   // The first frame and its step results as pictures.
   std::string error;

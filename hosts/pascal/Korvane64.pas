@@ -39,8 +39,35 @@ const
   KORVANE_ERROR_UNKNOWN = 4;
   KORVANE_ERROR_REFUSED = 5;
 
-  { Table slots (KorvaneSlot) used in error reports. }
+  { Table slots (KorvaneSlot): the positions in TKorvaneTable and EKorvane.Slot. }
+  KORVANE_SLOT_PROCESSOR = 0;
+  KORVANE_SLOT_RELEASE = 1;
+  KORVANE_SLOT_OPEN_VIDEO = 2;
+  KORVANE_SLOT_OPEN_CAMERA = 3;
+  KORVANE_SLOT_CLOSE_CAPTURE = 4;
+  KORVANE_SLOT_GET_VIDEO_INFO = 5;
+  KORVANE_SLOT_READ_FRAME = 6;
+  KORVANE_SLOT_OPEN_WRITER = 7;
+  KORVANE_SLOT_CLOSE_WRITER = 8;
+  KORVANE_SLOT_WRITE_FRAME = 9;
+  KORVANE_SLOT_WRITE_IMAGE = 10;
+  KORVANE_SLOT_SET_POSITION_MSEC = 11;
+  KORVANE_SLOT_SET_POSITION_FRAME = 12;
+  KORVANE_SLOT_SET_FPS = 13;
+  KORVANE_SLOT_FLIP_VERTICAL = 14;
+  KORVANE_SLOT_FLIP_HORIZONTAL = 15;
+  KORVANE_SLOT_INVERT = 16;
+  KORVANE_SLOT_DILATE = 17;
+  KORVANE_SLOT_ERODE = 18;
   KORVANE_SLOT_TO_GRAY = 19;
+  KORVANE_SLOT_THRESHOLD_OTSU = 20;
+  KORVANE_SLOT_THRESHOLD_FIXED = 21;
+  KORVANE_SLOT_LABEL_COMPONENTS = 22;
+  KORVANE_SLOT_MASK_IN_RANGE = 23;
+  KORVANE_SLOT_DETECT_QR_CODE = 24;
+
+  { The guarded library's file name on this platform. }
+  KORVANE_GUARDED_FILE_NAME = {$IFDEF WINDOWS}'Korvane64Guarded.dll'{$ELSE}'libKorvane64Guarded.so'{$ENDIF};
 
 type
   PInt32 = ^Int32;
@@ -154,15 +181,23 @@ type
     DetectQrCode: TDetectQrCodeFn;
   end;
 
-  { What OpenCV (or the library) refused, with the library's message. }
+  { What the guarded table caught or refused. Message is the reason alone;
+    where OpenCV raised it, FunctionName, FileName and Line tell where. Kind
+    KORVANE_ERROR_REFUSED: the guarded table stopped the call before it reached
+    the library, and the records and pixels are untouched. }
   EKorvane = class(Exception)
   public
     Kind: Int32;
-    Slot: Int32;
-    OpencvCode: Int32;
+    Slot: Int32;            { table slot of the entry called }
+    OpenCvCode: Int32;      { cv::Exception::code for OpenCV errors, else 0 }
+    FunctionName: string;   { the OpenCV function that raised, '' when unknown }
+    FileName: string;       { OpenCV's source file that raised, '' when unknown }
+    Line: Int32;            { the line in that file, 0 when unknown }
   end;
 
-  { The guarded library, loaded by file name. Free it after its processors. }
+  { The guarded library, loaded by file name. Free it after its processors. A
+    library without the guarded entries, such as the plain libKorvane64, is
+    refused with an EArgumentException that names the file to load instead. }
   TKorvaneLibrary = class
   private
     FHandle: {$IFDEF FPC}TLibHandle{$ELSE}HMODULE{$ENDIF};
@@ -174,7 +209,9 @@ type
   end;
 
   { One processor over the guarded table. Every call that OpenCV refuses
-    raises EKorvane; the processor stays usable. Destroy releases it. }
+    raises EKorvane; the processor stays usable. Arguments that the library
+    would misread (bounds of the wrong length, paths with #0, negative frame
+    sizes) raise EArgumentException before the call. Destroy releases it. }
   TKorvaneProcessor = class
   private
     FLibrary: TKorvaneLibrary;
@@ -205,7 +242,8 @@ type
     procedure ThresholdOtsu(var Image: TImageInfo);
     procedure ThresholdFixed(var Image: TImageInfo; Level: Int32);
     procedure LabelComponents(var Image: TImageInfo);
-    { Bounds: 1 byte for one channel, 3 (red, green, blue) for three or four. }
+    { Bounds: 1 byte for one channel, 3 (red, green, blue) for three or four;
+      the library reads that many bytes of each, so other lengths are refused. }
     procedure MaskInRange(var Image: TImageInfo; const Lower, Upper: array of Byte);
     function DetectQrCode(var Image: TImageInfo; var QrResult: TQrCodeResult): Boolean;
     property Table: TKorvaneTable read FTable;
@@ -254,7 +292,6 @@ constructor TKorvaneLibrary.Create(const Path: string);
 {$ELSE}
     Result := GetProcAddress(FHandle, PChar(Name));
 {$ENDIF}
-    if Result = nil then raise Exception.Create(Path + ' has no ' + Name);
   end;
 
 begin
@@ -272,6 +309,14 @@ begin
 {$ENDIF}
   CreateGuardedInstance := TCreateInstanceFn(Symbol('CreateGuardedInstance'));
   TakeLastError := TTakeLastErrorFn(Symbol('TakeLastError'));
+  if (not Assigned(CreateGuardedInstance)) or (not Assigned(TakeLastError)) then
+  begin
+    if Symbol('CreateInstance') <> nil then
+      raise EArgumentException.Create(Path + ' is the plain Korvane64 library, whose C++ exceptions would end ' +
+        'this process; load ' + KORVANE_GUARDED_FILE_NAME + ' instead');
+    raise EArgumentException.Create(Path + ' is not the guarded Korvane64 library: it has no ' +
+      'CreateGuardedInstance and TakeLastError; load ' + KORVANE_GUARDED_FILE_NAME + ' instead');
+  end;
 end;
 
 destructor TKorvaneLibrary.Destroy;
@@ -309,18 +354,28 @@ var
   E: EKorvane;
 begin
   if FLibrary.TakeLastError(FTable.processor, @Error) = KORVANE_ERROR_NONE then Exit;
-  E := EKorvane.Create(string(AnsiString(Error.message)));
+  E := EKorvane.Create(string(UTF8String(Error.message)));
   E.Kind := Error.kind;
   E.Slot := Error.slot;
-  E.OpencvCode := Error.opencvCode;
+  E.OpenCvCode := Error.opencvCode;
+  E.FunctionName := string(UTF8String(Error.&function));
+  E.FileName := string(UTF8String(Error.&file));
+  E.Line := Error.line;
   raise E;
+end;
+
+{ The library reads a path up to its first #0: one inside would cut it short. }
+function PathZ(const Path, What: string): UTF8String;
+begin
+  if Pos(#0, Path) > 0 then raise EArgumentException.Create('the ' + What + ' contains a #0 character');
+  Result := UTF8String(Path);
 end;
 
 function TKorvaneProcessor.OpenVideo(const Name: string; Attempts: Int32): Boolean;
 var
   Utf8: UTF8String;
 begin
-  Utf8 := UTF8String(Name);
+  Utf8 := PathZ(Name, 'name');
   Result := FTable.OpenVideo(FTable.processor, PAnsiChar(Utf8), Attempts);
   Check;
 end;
@@ -355,7 +410,9 @@ function TKorvaneProcessor.OpenWriter(const Path: string; const FourCc: AnsiStri
 var
   Utf8: UTF8String;
 begin
-  Utf8 := UTF8String(Path);
+  if Width < 0 then raise EArgumentOutOfRangeException.Create('a frame width cannot be negative');
+  if Height < 0 then raise EArgumentOutOfRangeException.Create('a frame height cannot be negative');
+  Utf8 := PathZ(Path, 'path');
   Result := FTable.OpenWriter(FTable.processor, PAnsiChar(Utf8), FourCcCode(FourCc), Fps, Width, Height, IsColor);
   Check;
 end;
@@ -454,7 +511,19 @@ begin
 end;
 
 procedure TKorvaneProcessor.MaskInRange(var Image: TImageInfo; const Lower, Upper: array of Byte);
+var
+  Bytes: Integer;
 begin
+  { Bound bytes the library reads for this many channels; 0: it reads none. }
+  case Image.channels of
+    1: Bytes := 1;
+    3, 4: Bytes := 3;
+  else
+    Bytes := 0;
+  end;
+  if (Bytes <> 0) and ((Length(Lower) <> Bytes) or (Length(Upper) <> Bytes)) then
+    raise EArgumentException.CreateFmt('MaskInRange on %d channel(s) takes bounds of %d byte(s), got %d and %d',
+      [Image.channels, Bytes, Length(Lower), Length(Upper)]);
   FTable.MaskInRange(FTable.processor, @Image, @Lower[0], @Upper[0]);
   Check;
 end;
