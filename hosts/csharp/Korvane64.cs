@@ -456,7 +456,7 @@ namespace Korvane64
             GC.SuppressFinalize(this);
         }
 
-        // Mono finalizes every object at exit too, reachable or not, so the file
+        // Mono finalizes every object at a normal exit too, reachable or not, so the file
         // of a recording left open is completed then as well.
         ~Processor()
         {

@@ -1,6 +1,7 @@
 """The demo's result video under conditions a CMake script cannot make: a file
-size limit, a result path on a full device, an unwritable TMPDIR and signals
-in the middle of a recording. Every run of the demo is a child process.
+size limit, a full file system, a result path on a full device, an unwritable
+TMPDIR and signals in the middle of a recording. Every run of the demo is a
+child process.
 
     KORVANE_DEMO=<korvane-demo> KORVANE_DEMO_WORK=<scratch folder> \
         /usr/bin/python3 -m unittest -v demo_recording_check
@@ -16,6 +17,8 @@ import unittest
 
 import cv2
 
+# FFmpeg's decoders would report the damage of each cut-off file the checks read.
+os.environ.setdefault("OPENCV_FFMPEG_LOGLEVEL", "-8")
 DEMO = os.environ["KORVANE_DEMO"]
 WORK = os.environ["KORVANE_DEMO_WORK"]
 LONG_CLIP_FRAMES = 3000
@@ -81,6 +84,22 @@ class LostVideo(DemoCase):
                 self.assertEqual(stored, frames_in(os.path.join(out, "result.avi")))
                 self.assertLess(written, 300, "the demo went on writing into a file that could not grow")
                 self.assertLessEqual(stored, written)
+
+    def test_full_file_system(self):
+        # A 512 KiB tmpfs in a mount namespace of its own, where user namespaces allow one.
+        clip = make_clip("clip300.avi", 300)
+        mount_point = fresh_folder("small-file-system")
+        mount = 'mount -t tmpfs -o size=512k none "$1"'
+        if subprocess.run(["unshare", "-rm", "sh", "-c", mount, "sh", mount_point],
+                          capture_output=True).returncode != 0:
+            self.skipTest("cannot mount a tmpfs in a user namespace here")
+        result = subprocess.run(
+            ["unshare", "-rm", "sh", "-c", mount + ' && exec "$2" --no-qr --output "$1/out" "$3"', "sh",
+             mount_point, DEMO, clip], capture_output=True, text=True, timeout=240)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertOneErrorLine(result, r"result\.avi holds \d+ of the \d+ frames written.*file system is full")
+        written = int(re.search(r"of the (\d+)", result.stderr).group(1))
+        self.assertLess(written, 300, "the demo went on writing onto a full file system")
 
     def test_result_on_a_full_device(self):
         clip = make_clip("clip300.avi", 300)

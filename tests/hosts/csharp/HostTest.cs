@@ -279,29 +279,57 @@ static class HostTest
         }
     }
 
-    // A PNG written by the library's writer and read back as a one-frame source.
+    // The still-image recipe: a PNG written by the library's writer reads back
+    // as a one-frame source with its pixels unchanged; its gray result, written
+    // with isColor false, reads back as three equal channels.
     static void StillImageRoundTrip(Processor p, string folder)
     {
-        string path = Path.Combine(folder, "still.png");
-        var pixels = new byte[8 * 6 * 3];
-        for (int i = 0; i < pixels.Length; i++) pixels[i] = (byte)(i * 7);
-        GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
+        const int width = 8, height = 6;
+        var colour = new byte[width * height * 3];
+        for (int i = 0; i < colour.Length; i++) colour[i] = (byte)(i * 7);
+        GCHandle pin = GCHandle.Alloc(colour, GCHandleType.Pinned);
+        try { WriteStill(p, Path.Combine(folder, "still.png"), ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, width, height), true); }
+        finally { pin.Free(); }
+
+        byte[] read = ReadStill(p, Path.Combine(folder, "still.png"), width, height);
+        Check(System.Linq.Enumerable.SequenceEqual(read, colour), "the still image's pixels changed");
+        pin = GCHandle.Alloc(read, GCHandleType.Pinned);
+        byte[] gray;
         try
         {
-            Check(p.OpenWriter(path, "png ", 1, 8, 6), "PNG writer not open");
-            p.WriteImage(ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, 8, 6));
-            p.CloseWriter();
+            var image = ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, width, height);
+            p.ToGray(ref image);
+            gray = image.CopyPixels();
+            WriteStill(p, Path.Combine(folder, "gray.png"), image, false);
         }
         finally { pin.Free(); }
-        Check(p.OpenVideo(path), "the still image did not open");
+
+        byte[] back = ReadStill(p, Path.Combine(folder, "gray.png"), width, height);
+        bool same = back.Length == gray.Length * 3;
+        for (int i = 0; same && i < back.Length; i++) same = back[i] == gray[i / 3];
+        Check(same, "the gray still image did not read back as three channels of its gray");
+    }
+
+    static void WriteStill(Processor p, string path, ImageInfo image, bool isColor)
+    {
+        Check(p.OpenWriter(path, "png ", 1, image.Width, image.Height, isColor), "PNG writer not open for " + path);
+        p.WriteImage(image);
+        p.CloseWriter();
+    }
+
+    // The pixels of a still image's one frame, 8-bit BGR of the file's size,
+    // copied before the second read, which answers false and frees the frame.
+    static byte[] ReadStill(Processor p, string path, int width, int height)
+    {
         var frame = new ImageInfo();
-        Check(p.ReadFrame(ref frame), "the still image gave no frame");
-        Check(frame.Type == ImageInfo.Bgr8 && frame.Width == 8 && frame.Height == 6,
-              "still image read as type " + frame.Type + " " + frame.Width + "x" + frame.Height);
-        if (frame.Width == 8 && frame.Height == 6 && frame.Type == ImageInfo.Bgr8)
-            Check(System.Linq.Enumerable.SequenceEqual(frame.CopyPixels(), pixels), "the still image's pixels changed");
-        Check(!p.ReadFrame(ref frame), "a still image gave a second frame");
+        Check(p.OpenVideo(path), path + " did not open");
+        Check(p.ReadFrame(ref frame), path + " gave no frame");
+        bool expected = frame.Type == ImageInfo.Bgr8 && frame.Width == width && frame.Height == height;
+        Check(expected, path + " read as type " + frame.Type + " " + frame.Width + "x" + frame.Height);
+        byte[] pixels = expected ? frame.CopyPixels() : new byte[0];
+        Check(!p.ReadFrame(ref frame), path + " gave a second frame");
         p.CloseCapture();
+        return pixels;
     }
 
     const int AbandonedFrames = 12;

@@ -367,28 +367,70 @@ begin
   end;
 end;
 
-{ A PNG written by the library's writer and read back as a one-frame source. }
-procedure StillImageRoundTrip(P: TKorvaneProcessor; const Folder: string);
-var
-  Path: string;
-  Pixels: array[0..8 * 6 * 3 - 1] of Byte;
-  I: Integer;
-  Frame: TImageInfo;
+procedure WriteStill(P: TKorvaneProcessor; const Path: string; const Image: TImageInfo; IsColor: Boolean);
 begin
-  Path := IncludeTrailingPathDelimiter(Folder) + 'still.png';
-  for I := 0 to High(Pixels) do Pixels[I] := Byte(I * 7);
-  Check(P.OpenWriter(Path, 'png ', 1, 8, 6), 'PNG writer not open');
-  P.WriteImage(ImageOver(@Pixels[0], KORVANE_BGR8, 8, 6));
+  Check(P.OpenWriter(Path, 'png ', 1, Image.width, Image.height, IsColor), 'PNG writer not open for ' + Path);
+  P.WriteImage(Image);
   P.CloseWriter;
-  Check(P.OpenVideo(Path), 'the still image did not open');
+end;
+
+{ The pixels of a still image's one frame, 8-bit BGR of the file's size,
+  copied before the second read, which answers false and frees the frame. }
+function ReadStill(P: TKorvaneProcessor; const Path: string; Width, Height: Int32): TBytes;
+var
+  Frame: TImageInfo;
+  Expected: Boolean;
+begin
+  Result := nil;
   FillChar(Frame, SizeOf(Frame), 0);
-  Check(P.ReadFrame(Frame), 'the still image gave no frame');
-  Check((Frame.&type = KORVANE_BGR8) and (Frame.width = 8) and (Frame.height = 6),
-    Format('still image read as type %d %dx%d', [Frame.&type, Frame.width, Frame.height]));
-  if (Frame.&type = KORVANE_BGR8) and (Frame.width = 8) and (Frame.height = 6) then
-    Check(CompareMem(Frame.data, @Pixels[0], SizeOf(Pixels)), 'the still image''s pixels changed');
-  Check(not P.ReadFrame(Frame), 'a still image gave a second frame');
+  Check(P.OpenVideo(Path), Path + ' did not open');
+  Check(P.ReadFrame(Frame), Path + ' gave no frame');
+  Expected := (Frame.&type = KORVANE_BGR8) and (Frame.width = Width) and (Frame.height = Height);
+  Check(Expected, Format('%s read as type %d %dx%d', [Path, Frame.&type, Frame.width, Frame.height]));
+  if Expected then
+  begin
+    SetLength(Result, Width * Height * 3);
+    Move(Frame.data^, Result[0], Length(Result));
+  end;
+  Check(not P.ReadFrame(Frame), Path + ' gave a second frame');
   P.CloseCapture;
+end;
+
+{ The still-image recipe: a PNG written by the library's writer reads back as
+  a one-frame source with its pixels unchanged; its gray result, written with
+  IsColor false, reads back as three equal channels. }
+procedure StillImageRoundTrip(P: TKorvaneProcessor; const Folder: string);
+const
+  Width = 8;
+  Height = 6;
+var
+  Colour, Read, Gray, Back: TBytes;
+  I: Integer;
+  Image: TImageInfo;
+  Same: Boolean;
+begin
+  SetLength(Colour, Width * Height * 3);
+  for I := 0 to High(Colour) do Colour[I] := Byte(I * 7);
+  WriteStill(P, IncludeTrailingPathDelimiter(Folder) + 'still.png', ImageOver(@Colour[0], KORVANE_BGR8, Width, Height),
+    True);
+  Read := ReadStill(P, IncludeTrailingPathDelimiter(Folder) + 'still.png', Width, Height);
+  Check((Length(Read) = Length(Colour)) and CompareMem(@Read[0], @Colour[0], Length(Colour)),
+    'the still image''s pixels changed');
+  if Length(Read) = 0 then Exit;
+  Image := ImageOver(@Read[0], KORVANE_BGR8, Width, Height);
+  P.ToGray(Image);
+  SetLength(Gray, Width * Height);
+  Move(Image.data^, Gray[0], Length(Gray));
+  WriteStill(P, IncludeTrailingPathDelimiter(Folder) + 'gray.png', Image, False);
+  Back := ReadStill(P, IncludeTrailingPathDelimiter(Folder) + 'gray.png', Width, Height);
+  Same := Length(Back) = 3 * Length(Gray);
+  I := 0;
+  while Same and (I < Length(Back)) do
+  begin
+    Same := Back[I] = Gray[I div 3];
+    Inc(I);
+  end;
+  Check(Same, 'the gray still image did not read back as three channels of its gray');
 end;
 
 procedure PlainLibraryNamed(const PlainLibrary: string);
