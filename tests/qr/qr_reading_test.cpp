@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <iostream>
 #include <opencv2/objdetect.hpp>
-#include <ostream>
 
 #include "qr/qr_segment_encoder.h"
 #include "qr/qr_single_readers.h"
@@ -20,6 +19,15 @@ namespace {
 bool Detect(const Processor& p, const cv::Mat& frame, QrCodeResult* result) {
   ImageInfo info = Describe(frame);
   return p->DetectQrCode(p.get(), &info, result);
+}
+
+// Four corners within 3 px of `expected`, in its order.
+void ExpectCorners(const QrCodeResult& result, const std::vector<cv::Point>& expected) {
+  ASSERT_EQ(result.pointCount, 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(result.pointsX[i], expected[i].x, 3) << "corner " << i;
+    EXPECT_NEAR(result.pointsY[i], expected[i].y, 3) << "corner " << i;
+  }
 }
 
 class CornerOrder : public ::testing::TestWithParam<int> {};
@@ -37,11 +45,7 @@ TEST_P(CornerOrder, MatchesOpenCvDetectionWhenRotated) {
   Processor p;
   QrCodeResult result = NoDrawing();
   ASSERT_TRUE(Detect(p, frame, &result));
-  ASSERT_EQ(result.pointCount, 4);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_NEAR(result.pointsX[i], expected[i].x, 3) << "corner " << i;
-    EXPECT_NEAR(result.pointsY[i], expected[i].y, 3) << "corner " << i;
-  }
+  ExpectCorners(result, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, CornerOrder,
@@ -54,8 +58,6 @@ struct Payload {
   std::string utf8;                      // what the host must receive
   bool weChatReads;                      // its decoder refuses some designators
 };
-
-void PrintTo(const Payload& p, std::ostream* os) { *os << p.name; }
 
 const std::string kChinese = "\xe4\xb8\xad\xe6\x96\x87\xe6\x96\x87\xe6\x9c\xac";  // 中文文本
 const std::string kJapanese =
@@ -167,11 +169,7 @@ TEST_P(ZbarDecodes, CornersInTheDetectorsOrder) {
   QrCodeResult result = NoDrawing();
   ASSERT_TRUE(Detect(p, frame, &result));
   EXPECT_EQ(Text(result), "corner order");
-  ASSERT_EQ(result.pointCount, 4);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_NEAR(result.pointsX[i], expected[i].x, 3) << "corner " << i;
-    EXPECT_NEAR(result.pointsY[i], expected[i].y, 3) << "corner " << i;
-  }
+  ExpectCorners(result, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Turns, ZbarDecodes,
