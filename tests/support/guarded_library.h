@@ -22,7 +22,8 @@ struct GuardedLibrary {
     if (handle == nullptr) throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
     create = reinterpret_cast<KorvaneCreateGuardedInstanceFn>(dlsym(handle, "CreateGuardedInstance"));
     takeLastError = reinterpret_cast<KorvaneTakeLastErrorFn>(dlsym(handle, "TakeLastError"));
-    if (create == nullptr || takeLastError == nullptr) throw std::runtime_error("guarded entry points missing");
+    if (create == nullptr || takeLastError == nullptr)
+      throw std::runtime_error("guarded entry points missing");
   }
   ~GuardedLibrary() { dlclose(handle); }
   GuardedLibrary(const GuardedLibrary&) = delete;
