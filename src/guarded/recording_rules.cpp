@@ -23,7 +23,9 @@ constexpr double kMaxMillisecondFps = 1000.0;
 // OpenCV's polylines takes thicknesses up to this (its MAX_THICKNESS).
 constexpr int32_t kMaxThickness = 32767;
 
-std::string Size(int32_t width, int32_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+std::string Size(int32_t width, int32_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
 
 std::string Fps(double fps) {
   if (std::isnan(fps)) return "nan";
@@ -46,8 +48,8 @@ const char* MillisecondContainer(const char* path) {
   if (dot == nullptr || std::strchr(dot, '/') != nullptr) return nullptr;
   std::string extension;
   for (const char* c = dot + 1; *c != '\0'; ++c) extension += static_cast<char>(std::tolower(*c));
-  static const char* const kNames[][2] = {{"avi", "AVI"},     {"mkv", "Matroska"}, {"webm", "WebM"},
-                                          {"asf", "ASF"},     {"wmv", "ASF"},      {"flv", "FLV"}};
+  static const char* const kNames[][2] = {{"avi", "AVI"}, {"mkv", "Matroska"}, {"webm", "WebM"},
+                                          {"asf", "ASF"}, {"wmv", "ASF"},      {"flv", "FLV"}};
   for (const auto& name : kNames) {
     if (extension == name[0]) return name[1];
   }
@@ -63,7 +65,8 @@ std::string DepthName(int32_t depth) {
 std::string FrameRefusal(const RecordingState& state, const FrameShape& frame) {
   if (!state.writer) return "no writer is open: OpenWriter first, and check that it answered true";
   const FrameShape& writer = *state.writer;
-  if (frame.type < 0 || frame.type > 0xFFF) return "the frame's type " + std::to_string(frame.type) + " is not valid";
+  if (frame.type < 0 || frame.type > 0xFFF)
+    return "the frame's type " + std::to_string(frame.type) + " is not valid";
   const int32_t channels = (frame.type >> 3) + 1;
   const int32_t expectedChannels = (writer.type >> 3) + 1;
   if ((frame.type & 7) != 0) {
@@ -94,7 +97,8 @@ std::string OpenWriterRefusal(const char* path, int32_t fourcc, double fps, int3
   if (IsMjpeg(fourcc) && (width > kMaxJpegSide || height > kMaxJpegSide)) {
     return "MJPG stores at most 65535 pixels a side, got " + Size(width, height);
   }
-  if (!std::isfinite(fps) || fps <= 0.0) return "writer fps must be a positive finite number, got " + Fps(fps);
+  if (!std::isfinite(fps) || fps <= 0.0)
+    return "writer fps must be a positive finite number, got " + Fps(fps);
   if (const char* container = MillisecondContainer(path); container != nullptr && fps > kMaxMillisecondFps) {
     return std::string(container) + " keeps at most 1000 fps without dropping frames, got " + Fps(fps);
   }
@@ -118,7 +122,8 @@ std::string WriteFrameRefusal(const RecordingState& state) {
 
 std::string DetectQrCodeRefusal(const ImageInfo* image, const QrCodeResult* result) {
   if (image == nullptr || result == nullptr) return "image or result is NULL";
-  if (result->drawOutline != 0 && (result->outlineThickness < 0 || result->outlineThickness > kMaxThickness)) {
+  if (result->drawOutline != 0 &&
+      (result->outlineThickness < 0 || result->outlineThickness > kMaxThickness)) {
     return "outlineThickness must be 0 to 32767 when drawOutline is set, got " +
            std::to_string(result->outlineThickness);
   }

@@ -55,8 +55,9 @@ TEST(QrDrawingRefusal, GuardedTableRefusesBeforeWritingAnything) {
     const KorvaneError error = p.TakeError();
     EXPECT_EQ(error.kind, KORVANE_ERROR_REFUSED);
     EXPECT_EQ(error.slot, KORVANE_SLOT_DETECT_QR_CODE);
-    EXPECT_EQ(std::string(error.message),
-              "outlineThickness must be 0 to 32767 when drawOutline is set, got " + std::to_string(thickness));
+    EXPECT_EQ(
+        std::string(error.message),
+        "outlineThickness must be 0 to 32767 when drawOutline is set, got " + std::to_string(thickness));
     EXPECT_TRUE(SameBytes(result, resultBefore));
     EXPECT_TRUE(SameBytes(image, imageBefore));
   }

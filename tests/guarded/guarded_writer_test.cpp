@@ -29,9 +29,10 @@ struct Stored {
 };
 
 Stored Probe(const std::string& path) {
-  const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                              "stream=width,height,nb_read_frames,r_frame_rate -of default=noprint_wrappers=1 '" +
-                              path + "' 2>/dev/null";
+  const std::string command =
+      "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+      "stream=width,height,nb_read_frames,r_frame_rate -of default=noprint_wrappers=1 '" +
+      path + "' 2>/dev/null";
   Stored stored;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return stored;
@@ -80,12 +81,16 @@ struct FrameCase {
 };
 
 const FrameCase kFrameCases[] = {
-    {"a larger frame", true, CV_8UC3, 640, 480, "writer expects 64x48 frames with 3 channels, got 640x480 with 3"},
+    {"a larger frame", true, CV_8UC3, 640, 480,
+     "writer expects 64x48 frames with 3 channels, got 640x480 with 3"},
     {"one row short", true, CV_8UC3, 64, 47, "writer expects 64x48 frames with 3 channels, got 64x47 with 3"},
-    {"gray into colour", true, CV_8UC1, 64, 48, "writer expects 64x48 frames with 3 channels, got 64x48 with 1"},
+    {"gray into colour", true, CV_8UC1, 64, 48,
+     "writer expects 64x48 frames with 3 channels, got 64x48 with 1"},
     {"four channels into colour", true, CV_8UC4, 64, 48, "got 64x48 with 4"},
-    {"colour into gray", false, CV_8UC3, 64, 48, "writer expects 64x48 frames with 1 channel, got 64x48 with 3"},
-    {"16-bit colour", true, CV_16UC3, 64, 48, "writer expects 8-bit unsigned frames, got 16-bit unsigned (type 18)"},
+    {"colour into gray", false, CV_8UC3, 64, 48,
+     "writer expects 64x48 frames with 1 channel, got 64x48 with 3"},
+    {"16-bit colour", true, CV_16UC3, 64, 48,
+     "writer expects 8-bit unsigned frames, got 16-bit unsigned (type 18)"},
     {"8-bit signed gray", false, CV_8SC1, 64, 48, "got 8-bit signed (type 1)"},
 };
 
@@ -138,7 +143,8 @@ TEST(GuardedWriter, WritesWithNoWriterOrNoFrameAreRefused) {
   p->WriteFrame(p.get());
   ExpectRefused(p.TakeError(), KORVANE_SLOT_WRITE_FRAME, noWriter);
 
-  EXPECT_FALSE(p->OpenWriter(p.get(), dir.File("missing/out.avi").c_str(), FourCc("MJPG"), 25.0, 64, 48, true));
+  EXPECT_FALSE(
+      p->OpenWriter(p.get(), dir.File("missing/out.avi").c_str(), FourCc("MJPG"), 25.0, 64, 48, true));
   ExpectNone(p.TakeError());
   Write(p, frame);
   ExpectRefused(p.TakeError(), KORVANE_SLOT_WRITE_IMAGE, noWriter);
@@ -174,7 +180,8 @@ TEST(GuardedWriter, WritesWithNoWriterOrNoFrameAreRefused) {
   const std::string larger = dir.File("larger.avi");
   ASSERT_TRUE(p->OpenWriter(p.get(), larger.c_str(), FourCc("MJPG"), 25.0, 96, 64, true));
   p->WriteFrame(p.get());
-  ExpectRefused(p.TakeError(), KORVANE_SLOT_WRITE_FRAME, "writer expects 96x64 frames with 3 channels, got 64x48 with 3");
+  ExpectRefused(p.TakeError(), KORVANE_SLOT_WRITE_FRAME,
+                "writer expects 96x64 frames with 3 channels, got 64x48 with 3");
   p->CloseWriter(p.get());
 
   EXPECT_EQ(Probe(out).frames, 2);
@@ -215,7 +222,8 @@ const WriterCase kRefusedWriters[] = {
     {"fps 0", "fps0.avi", "MJPG", 0, 64, 48, "positive finite number, got 0"},
     {"fps -25", "negative-fps.avi", "MJPG", -25, 64, 48, "positive finite number, got -25"},
     {"fps NaN", "nan.avi", "MJPG", kNaN, 64, 48, "positive finite number, got nan"},
-    {"fps infinite (OpenCV spins for ever)", "inf.avi", "MJPG", kInfinity, 64, 48, "positive finite number, got inf"},
+    {"fps infinite (OpenCV spins for ever)", "inf.avi", "MJPG", kInfinity, 64, 48,
+     "positive finite number, got inf"},
 };
 
 TEST(GuardedWriter, OpenWriterRefusesWhatNoFileStoresFaithfully) {

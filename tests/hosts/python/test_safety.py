@@ -229,13 +229,14 @@ GUARDED = {
         rules.outline_thickness = lambda operation, value: value   # a rule that missed negative thickness
         with Processor() as p:
             assert p.detect_qr(picture).text == b"korvane"
+            # The guarded table refuses the thickness before the library draws.
+            from korvane64 import KorvaneRefusedError
             try:
                 p.detect_qr(picture, draw_outline=True, outline_thickness=-5)
-            except KorvaneInputError as error:
-                assert error.slot == 24 and error.function and error.line > 0, vars(error)
-                assert not error.message.startswith("OpenCV("), error.message
+            except KorvaneRefusedError as error:
+                assert error.slot == 24 and "outlineThickness" in error.message, vars(error)
             else:
-                raise AssertionError("no KorvaneInputError")
+                raise AssertionError("no KorvaneRefusedError")
     """,
     "a bool entry that fails without an error still answers False": """
         with Processor() as p:
