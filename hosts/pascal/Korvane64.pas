@@ -23,7 +23,7 @@ unit Korvane64;
 interface
 
 uses
-  SysUtils, Math{$IFDEF FPC}, dynlibs{$ELSE}, Windows{$ENDIF};
+  SysUtils, Classes, Math, SyncObjs{$IFDEF FPC}, dynlibs{$ELSE}, Windows{$ENDIF};
 
 const
   KORVANE_SLOT_COUNT = 25;
@@ -195,9 +195,11 @@ type
     Line: Int32;            { the line in that file, 0 when unknown }
   end;
 
-  { The guarded library, loaded by file name. Free it after its processors. A
-    library without the guarded entries, such as the plain libKorvane64, is
-    refused with an EArgumentException that names the file to load instead. }
+  { The guarded library, loaded by file name. Free it after its processors:
+    freeing it releases those still open (completing their recordings), and
+    their later calls raise EInvalidOperation. A library without the guarded
+    entries, such as the plain libKorvane64, is refused with an
+    EArgumentException that names the file to load instead. }
   TKorvaneLibrary = class
   private
     FHandle: {$IFDEF FPC}TLibHandle{$ELSE}HMODULE{$ENDIF};
@@ -211,12 +213,16 @@ type
   { One processor over the guarded table. Every call that OpenCV refuses
     raises EKorvane; the processor stays usable. Arguments that the library
     would misread (bounds of the wrong length, paths with #0, negative frame
-    sizes) raise EArgumentException before the call. Destroy releases it. }
+    sizes) raise EArgumentException before the call. Destroy releases it; a
+    processor never freed is released when the program ends, even by an
+    unhandled exception, so that an open recording is still completed. }
   TKorvaneProcessor = class
   private
     FLibrary: TKorvaneLibrary;
     FTable: TKorvaneTable;
     procedure Check;
+    function Live: Pointer;
+    procedure ReleaseProcessor;
   public
     constructor Create(ALibrary: TKorvaneLibrary);
     destructor Destroy; override;
@@ -257,6 +263,52 @@ function QrText(const QrResult: TQrCodeResult): AnsiString;
 function FourCcCode(const Code: AnsiString): Int32;
 
 implementation
+
+var
+  { Processors not yet released, for their library's Destroy and the unit's
+    finalization, which Free Pascal runs at every end of the program. }
+  LiveLock: TCriticalSection;
+  LiveProcessors: array of TKorvaneProcessor;
+
+procedure Track(P: TKorvaneProcessor);
+begin
+  LiveLock.Enter;
+  try
+    SetLength(LiveProcessors, Length(LiveProcessors) + 1);
+    LiveProcessors[High(LiveProcessors)] := P;
+  finally
+    LiveLock.Leave;
+  end;
+end;
+
+{ Takes P (or, with ALibrary set, every processor of that library; with
+  neither, every processor) off the list and releases it. }
+procedure ReleaseTracked(P: TKorvaneProcessor; ALibrary: TKorvaneLibrary);
+var
+  I, Kept: Integer;
+  Taken: array of TKorvaneProcessor;
+begin
+  Taken := nil;
+  LiveLock.Enter;
+  try
+    Kept := 0;
+    for I := 0 to High(LiveProcessors) do
+      if (LiveProcessors[I] = P) or ((P = nil) and ((ALibrary = nil) or (LiveProcessors[I].FLibrary = ALibrary))) then
+      begin
+        SetLength(Taken, Length(Taken) + 1);
+        Taken[High(Taken)] := LiveProcessors[I];
+      end
+      else
+      begin
+        LiveProcessors[Kept] := LiveProcessors[I];
+        Inc(Kept);
+      end;
+    SetLength(LiveProcessors, Kept);
+  finally
+    LiveLock.Leave;
+  end;
+  for I := 0 to High(Taken) do Taken[I].ReleaseProcessor;
+end;
 
 function ImageOver(Data: Pointer; ElementType, Width, Height: Int32): TImageInfo;
 begin
@@ -321,6 +373,7 @@ end;
 
 destructor TKorvaneLibrary.Destroy;
 begin
+  ReleaseTracked(nil, Self);  { their entries go with the library }
 {$IFDEF FPC}
   if FHandle <> NilHandle then UnloadLibrary(FHandle);
 {$ELSE}
@@ -338,13 +391,26 @@ begin
   FillChar(FTable, SizeOf(FTable), 0);
   if FLibrary.CreateGuardedInstance(@FTable, KORVANE_SLOT_COUNT) <> KORVANE_SLOT_COUNT then
     raise Exception.Create('CreateGuardedInstance failed');
+  Track(Self);
 end;
 
 destructor TKorvaneProcessor.Destroy;
 begin
+  ReleaseTracked(Self, nil);
+  ReleaseProcessor;  { one that failed to be created was never tracked }
+  inherited Destroy;
+end;
+
+procedure TKorvaneProcessor.ReleaseProcessor;
+begin
   if FTable.processor <> nil then FTable.Release(FTable.processor);
   FTable.processor := nil;
-  inherited Destroy;
+end;
+
+function TKorvaneProcessor.Live: Pointer;
+begin
+  Result := FTable.processor;
+  if Result = nil then raise EInvalidOperation.Create('the processor was released with its library');
 end;
 
 { Raises what the guarded entry caught on the call just made. }
@@ -376,32 +442,32 @@ var
   Utf8: UTF8String;
 begin
   Utf8 := PathZ(Name, 'name');
-  Result := FTable.OpenVideo(FTable.processor, PAnsiChar(Utf8), Attempts);
+  Result := FTable.OpenVideo(Live, PAnsiChar(Utf8), Attempts);
   Check;
 end;
 
 function TKorvaneProcessor.OpenCamera(Index: Int32; Attempts: Int32): Boolean;
 begin
-  Result := FTable.OpenCamera(FTable.processor, Index, Attempts);
+  Result := FTable.OpenCamera(Live, Index, Attempts);
   Check;
 end;
 
 procedure TKorvaneProcessor.CloseCapture;
 begin
-  FTable.CloseCapture(FTable.processor);
+  FTable.CloseCapture(Live);
   Check;
 end;
 
 function TKorvaneProcessor.GetVideoInfo: TVideoInfo;
 begin
   FillChar(Result, SizeOf(Result), 0);
-  FTable.GetVideoInfo(FTable.processor, @Result);
+  FTable.GetVideoInfo(Live, @Result);
   Check;
 end;
 
 function TKorvaneProcessor.ReadFrame(var Frame: TImageInfo): Boolean;
 begin
-  Result := FTable.ReadFrame(FTable.processor, @Frame);
+  Result := FTable.ReadFrame(Live, @Frame);
   Check;
 end;
 
@@ -413,19 +479,19 @@ begin
   if Width < 0 then raise EArgumentOutOfRangeException.Create('a frame width cannot be negative');
   if Height < 0 then raise EArgumentOutOfRangeException.Create('a frame height cannot be negative');
   Utf8 := PathZ(Path, 'path');
-  Result := FTable.OpenWriter(FTable.processor, PAnsiChar(Utf8), FourCcCode(FourCc), Fps, Width, Height, IsColor);
+  Result := FTable.OpenWriter(Live, PAnsiChar(Utf8), FourCcCode(FourCc), Fps, Width, Height, IsColor);
   Check;
 end;
 
 procedure TKorvaneProcessor.CloseWriter;
 begin
-  FTable.CloseWriter(FTable.processor);
+  FTable.CloseWriter(Live);
   Check;
 end;
 
 procedure TKorvaneProcessor.WriteFrame;
 begin
-  FTable.WriteFrame(FTable.processor);
+  FTable.WriteFrame(Live);
   Check;
 end;
 
@@ -434,79 +500,79 @@ var
   Copy: TImageInfo;
 begin
   Copy := Image;
-  FTable.WriteImage(FTable.processor, @Copy);
+  FTable.WriteImage(Live, @Copy);
   Check;
 end;
 
 function TKorvaneProcessor.SetPositionMsec(Msec: Double): Boolean;
 begin
-  Result := FTable.SetPositionMsec(FTable.processor, Msec);
+  Result := FTable.SetPositionMsec(Live, Msec);
   Check;
 end;
 
 function TKorvaneProcessor.SetPositionFrame(FrameIndex: Int32): Boolean;
 begin
-  Result := FTable.SetPositionFrame(FTable.processor, FrameIndex);
+  Result := FTable.SetPositionFrame(Live, FrameIndex);
   Check;
 end;
 
 function TKorvaneProcessor.SetFps(Fps: Double): Boolean;
 begin
-  Result := FTable.SetFps(FTable.processor, Fps);
+  Result := FTable.SetFps(Live, Fps);
   Check;
 end;
 
 procedure TKorvaneProcessor.FlipVertical(var Image: TImageInfo);
 begin
-  FTable.FlipVertical(FTable.processor, @Image);
+  FTable.FlipVertical(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.FlipHorizontal(var Image: TImageInfo);
 begin
-  FTable.FlipHorizontal(FTable.processor, @Image);
+  FTable.FlipHorizontal(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.Invert(var Image: TImageInfo);
 begin
-  FTable.Invert(FTable.processor, @Image);
+  FTable.Invert(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.Dilate(var Image: TImageInfo);
 begin
-  FTable.Dilate(FTable.processor, @Image);
+  FTable.Dilate(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.Erode(var Image: TImageInfo);
 begin
-  FTable.Erode(FTable.processor, @Image);
+  FTable.Erode(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.ToGray(var Image: TImageInfo);
 begin
-  FTable.ToGray(FTable.processor, @Image);
+  FTable.ToGray(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.ThresholdOtsu(var Image: TImageInfo);
 begin
-  FTable.ThresholdOtsu(FTable.processor, @Image);
+  FTable.ThresholdOtsu(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.ThresholdFixed(var Image: TImageInfo; Level: Int32);
 begin
-  FTable.ThresholdFixed(FTable.processor, @Image, Level);
+  FTable.ThresholdFixed(Live, @Image, Level);
   Check;
 end;
 
 procedure TKorvaneProcessor.LabelComponents(var Image: TImageInfo);
 begin
-  FTable.LabelComponents(FTable.processor, @Image);
+  FTable.LabelComponents(Live, @Image);
   Check;
 end;
 
@@ -524,14 +590,21 @@ begin
   if (Bytes <> 0) and ((Length(Lower) <> Bytes) or (Length(Upper) <> Bytes)) then
     raise EArgumentException.CreateFmt('MaskInRange on %d channel(s) takes bounds of %d byte(s), got %d and %d',
       [Image.channels, Bytes, Length(Lower), Length(Upper)]);
-  FTable.MaskInRange(FTable.processor, @Image, @Lower[0], @Upper[0]);
+  FTable.MaskInRange(Live, @Image, @Lower[0], @Upper[0]);
   Check;
 end;
 
 function TKorvaneProcessor.DetectQrCode(var Image: TImageInfo; var QrResult: TQrCodeResult): Boolean;
 begin
-  Result := FTable.DetectQrCode(FTable.processor, @Image, @QrResult);
+  Result := FTable.DetectQrCode(Live, @Image, @QrResult);
   Check;
 end;
+
+initialization
+  LiveLock := TCriticalSection.Create;
+
+finalization
+  ReleaseTracked(nil, nil);
+  LiveLock.Free;
 
 end.

@@ -328,7 +328,7 @@ begin
       if PByte(Info.data)[I] = 255 then Inc(Inside);
     Check(Inside = Side * Side, Format('%s: %d of %d pixels in range', [What, Inside, Side * Side]));
   end;
-  Check(ExecuteProcess(ParamStr(0), ['child', 'mask-empty', LibraryPath]) = 0,
+  Check(ExecuteProcess(ParamStr(0), ['child', 'mask-empty', LibraryPath, '']) = 0,
     'MaskInRange with empty bounds did not raise EArgumentException');
 end;
 
@@ -502,8 +502,68 @@ begin
   end;
 end;
 
+const
+  UnfreedFrames = 12;
+
+{ Frames of a recording, read back through P; -1 when it does not open. }
+function FramesIn(P: TKorvaneProcessor; const Path: string): Integer;
+var
+  Frame: TImageInfo;
+begin
+  if not P.OpenVideo(Path) then Exit(-1);
+  Result := 0;
+  FillChar(Frame, SizeOf(Frame), 0);
+  while P.ReadFrame(Frame) do Inc(Result);
+  P.CloseCapture;
+end;
+
+procedure Record32x24(P: TKorvaneProcessor; const Path: string; Frames: Integer);
+var
+  Pixels: array[0..32 * 24 * 3 - 1] of Byte;
+  I: Integer;
+begin
+  FillChar(Pixels, SizeOf(Pixels), 90);
+  Check(P.OpenWriter(Path, 'MJPG', 10, 32, 24), 'writer not open for ' + Path);
+  for I := 1 to Frames do P.WriteImage(ImageOver(@Pixels[0], KORVANE_BGR8, 32, 24));
+end;
+
+{ A recording whose processor is never freed: a child ends by an unhandled
+  exception, and the unit's finalization completes the file. A library freed
+  before its processor releases it, completing its file too. }
+procedure UnfreedRecordingsCompleted(P: TKorvaneProcessor; const LibraryPath, Folder: string);
+var
+  Path: string;
+  Code: Integer;
+  Lib: TKorvaneLibrary;
+  Orphan: TKorvaneProcessor;
+  Raised: Boolean = False;
+begin
+  Path := IncludeTrailingPathDelimiter(Folder) + 'unfreed.avi';
+  Code := ExecuteProcess(ParamStr(0), ['child', 'unfreed-writer', LibraryPath, Path]);
+  Check(Code = 217, Format('the recording child ended with %d, not by its unhandled exception', [Code]));
+  Check(FramesIn(P, Path) = UnfreedFrames,
+    Format('the unfreed recording holds %d of %d frames', [FramesIn(P, Path), UnfreedFrames]));
+
+  Path := IncludeTrailingPathDelimiter(Folder) + 'orphan.avi';
+  Lib := TKorvaneLibrary.Create(LibraryPath);
+  Orphan := TKorvaneProcessor.Create(Lib);
+  try
+    Record32x24(Orphan, Path, 3);
+    Lib.Free;
+    Check(FramesIn(P, Path) = 3, Format('the orphaned recording holds %d of 3 frames', [FramesIn(P, Path)]));
+    try
+      Orphan.CloseWriter;
+    except
+      on EInvalidOperation do Raised := True;
+    end;
+    Check(Raised, 'a processor of a freed library did not raise EInvalidOperation');
+  finally
+    Orphan.Free;
+  end;
+end;
+
 { A child case: its exit code tells the parent what happened. }
-function Child(const Name, LibraryPath: string): Integer;
+function Child(const Name, LibraryPath, Path: string): Integer;
 var
   Lib: TKorvaneLibrary;
   P: TKorvaneProcessor;
@@ -523,6 +583,11 @@ var
 
 begin
   Result := 2;
+  if Name = 'unfreed-writer' then
+  begin
+    Record32x24(TKorvaneProcessor.Create(TKorvaneLibrary.Create(LibraryPath)), Path, UnfreedFrames);
+    raise Exception.Create('the host ends here, its processor and library never freed');
+  end;
   if Name <> 'mask-empty' then Exit;
   { Not refused, the library reads the bytes of an empty array: nil, or whatever follows. }
   Lib := TKorvaneLibrary.Create(LibraryPath);
@@ -542,7 +607,7 @@ var
   Lib: TKorvaneLibrary;
   P: TKorvaneProcessor;
 begin
-  if (ParamCount = 3) and (ParamStr(1) = 'child') then Halt(Child(ParamStr(2), ParamStr(3)));
+  if (ParamCount = 4) and (ParamStr(1) = 'child') then Halt(Child(ParamStr(2), ParamStr(3), ParamStr(4)));
   if ParamCount <> 8 then
   begin
     WriteLn(ErrOutput, 'usage: host_test LIBRARY LAYOUT QR_ASCII QR_TEXT FOLDER QR_DECODES PLAIN STUB');
@@ -564,6 +629,7 @@ begin
     PathsAndSizesRefused(P, ParamStr(5));
     RecordsAndReadsBack(P, ParamStr(5));
     StillImageRoundTrip(P, ParamStr(5));
+    UnfreedRecordingsCompleted(P, ParamStr(1), ParamStr(5));
   finally
     P.Free;
     Lib.Free;
