@@ -112,11 +112,15 @@ WRITER = {
         import os
         p = Processor()
         path = os.path.join(FOLDER, "huge.avi")
-        assert p.open_writer(path, "MJPG", 25, 16384, 16384)
-        refused(ValueError, lambda: p.write_image(np.zeros((48, 64, 3), np.uint8)),
-                "opened for 16384x16384 colour frames")
-        refused(ValueError, lambda: p.write_image(np.zeros((16384, 16384), np.uint8)), "1 channel")
-        refused(ValueError, p.write_frame, "no frame has been read")
+        if p.guarded:  # the guarded table refuses a size that nothing can read back
+            from korvane64 import KorvaneError
+            refused(KorvaneError, lambda: p.open_writer(path, "MJPG", 25, 16384, 16384), "too large to be read back")
+        else:
+            assert p.open_writer(path, "MJPG", 25, 16384, 16384)
+            refused(ValueError, lambda: p.write_image(np.zeros((48, 64, 3), np.uint8)),
+                    "opened for 16384x16384 colour frames")
+            refused(ValueError, lambda: p.write_image(np.zeros((16384, 16384), np.uint8)), "1 channel")
+            refused(ValueError, p.write_frame, "no frame has been read")
         p.release()
     """,
     "write_frame with nothing read, or after the end": """
@@ -225,13 +229,14 @@ GUARDED = {
         rules.outline_thickness = lambda operation, value: value   # a rule that missed negative thickness
         with Processor() as p:
             assert p.detect_qr(picture).text == b"korvane"
+            # The guarded table refuses the thickness before the library draws.
+            from korvane64 import KorvaneRefusedError
             try:
                 p.detect_qr(picture, draw_outline=True, outline_thickness=-5)
-            except KorvaneInputError as error:
-                assert error.slot == 24 and error.function and error.line > 0, vars(error)
-                assert not error.message.startswith("OpenCV("), error.message
+            except KorvaneRefusedError as error:
+                assert error.slot == 24 and "outlineThickness" in error.message, vars(error)
             else:
-                raise AssertionError("no KorvaneInputError")
+                raise AssertionError("no KorvaneRefusedError")
     """,
     "a bool entry that fails without an error still answers False": """
         with Processor() as p:
