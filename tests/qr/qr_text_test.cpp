@@ -47,6 +47,8 @@ const std::vector<TextCase>& TextCases() {
       {"ShiftJisEci20", {{20, QR_MODE_8, kShiftJisJapanese}}, kJapanese},
       {"ShiftJisBytes", {{-1, QR_MODE_8, kShiftJisJapanese}}, kJapanese},
       {"ShiftJisKanjiMode", {{-1, QR_MODE_KANJI, kShiftJisJapanese}}, kJapanese},
+      // One Kanji-mode character whose bytes alone would pass for Latin-1 (U+6F3E).
+      {"OneKanjiModeCharacter", {{-1, QR_MODE_KANJI, "\xe0\x40"}}, "\xe6\xbc\xbe"},
       {"Utf8Eci26", {{26, QR_MODE_8, kChinese}}, kChinese},
       // Valid UTF-8 stays as it is, never converted a second time.
       {"Utf8", {{-1, QR_MODE_8, kJapanese}}, kJapanese},
