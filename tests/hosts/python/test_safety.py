@@ -238,6 +238,30 @@ GUARDED = {
             else:
                 raise AssertionError("no KorvaneRefusedError")
     """,
+    "the guarded table's own refusals raise KorvaneRefusedError": """
+        import os
+        from korvane64 import KorvaneRefusedError
+        path = os.path.join(FOLDER, "refused.avi")
+        with Processor() as p:
+            assert p.open_writer(path, "MJPG", 25, 64, 48)
+            for size, fragment in (((70000, 8), "MJPG stores at most 65535 pixels a side, got 70000x8"),
+                                   ((321, 241), "writer frame size must be even")):
+                try:
+                    p.open_writer(path, "MJPG", 25, *size)
+                except KorvaneRefusedError as error:
+                    assert isinstance(error, ValueError) and error.kind == 5 and error.slot == 7, vars(error)
+                    assert error.message.startswith(fragment), error.message
+                else:
+                    raise AssertionError("no KorvaneRefusedError")
+            p.write_image(np.zeros((48, 64, 3), np.uint8))   # the writer opened first is still open
+            rules.writer_frame = lambda *arguments: None     # past the binding's own check of the frame
+            refused(KorvaneRefusedError, lambda: p.write_image(np.zeros((480, 640, 3), np.uint8)),
+                    "write_image: writer expects 64x48 frames with 3 channels, got 640x480 with 3")
+            p.write_image(np.zeros((48, 64, 3), np.uint8))
+        import cv2
+        capture = cv2.VideoCapture(path)
+        assert [capture.read()[0] for _ in range(3)] == [True, True, False]
+    """,
     "a bool entry that fails without an error still answers False": """
         with Processor() as p:
             assert p.open_video(FOLDER + "/missing.avi") is False
