@@ -31,7 +31,8 @@ TEST(PixelTypes, FourCcPacksAsOpenCvDoes) {
   EXPECT_EQ(KORVANE_FOURCC('M', 'J', 'P', 'G'), cv::VideoWriter::fourcc('M', 'J', 'P', 'G'));
   EXPECT_EQ(KORVANE_FOURCC('m', 'p', '4', 'v'), cv::VideoWriter::fourcc('m', 'p', '4', 'v'));
   // Bytes above 0x7F: the top one makes the code negative, as OpenCV's is.
-  EXPECT_EQ(KORVANE_FOURCC('\xff', '\x80', 'a', '\xfe'), cv::VideoWriter::fourcc('\xff', '\x80', 'a', '\xfe'));
+  EXPECT_EQ(KORVANE_FOURCC('\xff', '\x80', 'a', '\xfe'),
+            cv::VideoWriter::fourcc('\xff', '\x80', 'a', '\xfe'));
   EXPECT_LT(KORVANE_FOURCC('a', 'b', 'c', '\xfe'), 0);
 }
 
