@@ -72,7 +72,6 @@ def _release_all() -> None:
         processor.release()
 
 
-
 class Processor:
     """A Korvane64 processor. Use it as a context manager:
 
