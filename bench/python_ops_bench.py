@@ -2,18 +2,20 @@
 """The Python binding's image operations against python3-opencv doing the same
 work, at 640x480 and 1920x1080, with OpenCV at one thread.
 
-    KORVANE64_LIBRARY=build-bench/src/libKorvane64.so PYTHONPATH=python \
+    KORVANE64_LIBRARY=build-bench/src/libKorvane64.so PYTHONPATH=hosts/python \
         /usr/bin/python3 bench/python_ops_bench.py [--json FILE] [--rounds N]
 
-Per operation and size, five calls are timed side by side: cv2's function,
+Per operation and size, these calls are timed side by side: cv2's function,
+cv2's function followed by a copy of its result (the default's reference),
 the binding's default (an array of its own), the binding with borrow=True (a
-view, no copy), the binding's copy of that result alone (what the default adds
-to borrow=True), the bare table entry through ctypes with a record filled
-beforehand (the library's own time plus one ctypes call: the floor of any
-Python host), and, when the binding runs on the guarded table, borrow=True on
-the plain table (what the guard and its error check cost). Each round times a block of calls of each of the five, in an
-order that rotates from round to round; every figure is the median over the
-rounds of a block's time per call. cv2 and the library share one OpenCV in the
+view, no copy), a copy of that result alone (what the default adds to
+borrow=True, warm in the cache), the bare table entry through ctypes with a
+record filled beforehand (the library's own time plus one ctypes call: the
+floor of any Python host), and, when the binding runs on the guarded table,
+borrow=True on the plain table (what the guard and its error check cost).
+Each round times a block of calls of each, in an order that rotates from
+round to round; every figure is the median over the rounds of a block's time
+per call. cv2 and the library share one OpenCV in the
 process, so cv2.setNumThreads(1) limits the library's pool as well.
 
 label_components and detect_qr have no single cv2 function doing the same
@@ -21,8 +23,9 @@ work (the library paints every component with boxes, centres and numbers, and
 reads QR codes with fallback readers), so the bare table entry is their
 reference.
 
-The goal per call: borrow=True at most the reference + 3 us, and the default
-at most the reference + 3 us + its copy.
+The goal per call: borrow=True at most cv2 + 3 us, and the default at most
+cv2 followed by a copy + 3 us (the bare entry, and the bare entry plus the
+warm copy, where cv2 has no such call).
 """
 
 import argparse
@@ -37,7 +40,6 @@ import cv2
 import numpy as np
 
 from korvane64 import Processor
-from korvane64._memory import copy_of
 from korvane64._records import IMAGE_INFO_LAYOUT, ImageInfo, QrCodeResult
 
 SIZES = {"640x480": (480, 640), "1920x1080": (1080, 1920)}
@@ -143,22 +145,24 @@ def run(rounds):
             on_plain = cases(q, colour, gray, binary)
             for operation, (theirs, ours, _) in cases(p, colour, gray, binary).items():
                 result = ours(True)
-                address = result.__array_interface__["data"][0]
                 plain = np.asarray(result)
                 variants = {"default": lambda: ours(False), "borrow": lambda: ours(True),
-                            "copy": lambda: copy_of(plain, address), "bare": on_plain[operation][2]}
+                            "copy": plain.copy, "bare": on_plain[operation][2]}
                 if p.guarded:
                     variants["borrow_plain"] = lambda: on_plain[operation][1](True)
                 if theirs is not None:
                     variants["cv2"] = theirs
+                    variants["cv2_copy"] = lambda: theirs().copy()
                 times = measure(variants, rounds)
                 reference = times.get("cv2", times["bare"])
+                copied_reference = times.get("cv2_copy", times["bare"] + times["copy"])
                 rows.append({
                     "operation": operation, "size": size, "reference": "cv2" if theirs else "table",
                     "guarded": p.guarded,
                     "reference_us": reference, **{f"{name}_us": value for name, value in times.items()},
                     "borrow_over_us": times["borrow"] - reference,
-                    "default_over_us": times["default"] - reference - times["copy"],
+                    "copied_reference_us": copied_reference,
+                    "default_over_us": times["default"] - copied_reference,
                 })
                 del result, plain
     return rows
@@ -168,17 +172,19 @@ def table(rows):
     def judged(value):
         return f"{value:+.1f}" + ("" if value <= BUDGET_US else " (over)")
 
-    lines = ["| operation | size | reference | reference µs | borrow µs | default µs | copy µs | table µs "
-             "| borrow, plain table µs | borrow − ref | default − ref − copy |",
-             "|---|---|---|---|---|---|---|---|---|---|---|"]
+    lines = ["| operation | size | reference | reference µs | + copy µs | borrow µs | default µs | copy µs "
+             "| table µs | borrow, plain table µs | borrow − ref | default − (ref + copy) |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for r in rows:
         plain = f"{r['borrow_plain_us']:.1f}" if "borrow_plain_us" in r else "—"
         lines.append(f"| {r['operation']} | {r['size']} | {r['reference']} | {r['reference_us']:.1f} "
-                     f"| {r['borrow_us']:.1f} | {r['default_us']:.1f} | {r['copy_us']:.1f} | {r['bare_us']:.1f} "
+                     f"| {r['copied_reference_us']:.1f} | {r['borrow_us']:.1f} | {r['default_us']:.1f} "
+                     f"| {r['copy_us']:.1f} | {r['bare_us']:.1f} "
                      f"| {plain} | {judged(r['borrow_over_us'])} | {judged(r['default_over_us'])} |")
     guarded = "the guarded table" if rows and rows[0]["guarded"] else "the plain table"
     lines.append("")
     lines.append(f"borrow and default ran on {guarded}; table µs is the bare entry on the plain table; "
+                 f"+ copy: cv2 then a copy of its result (table + copy where cv2 has no such call); "
                  f"(over): more than {BUDGET_US:g} µs.")
     return "\n".join(lines)
 

@@ -32,9 +32,9 @@ class CameraClip {
   template <typename CodeBounds>
   explicit CameraClip(CodeBounds codeOf) : dir_("korvane-clip-") {
     int part = 0;
-    for (const char* file : {"boofcv/nominal/image024.jpg", "boofcv/damaged/image001.jpg",
-                             "boofcv/glare/image017.jpg", "boofcv/nominal/image053.jpg",
-                             "boofcv/blurred/image006.jpg"}) {
+    for (const char* file :
+         {"boofcv/nominal/image024.jpg", "boofcv/damaged/image001.jpg", "boofcv/glare/image017.jpg",
+          "boofcv/nominal/image053.jpg", "boofcv/blurred/image006.jpg"}) {
       if (clips_.size() == 3) break;
       const cv::Mat photo = cv::imread(korvane_test::PhotoFolder() + "/" + file);
       if (photo.empty()) continue;

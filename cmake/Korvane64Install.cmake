@@ -50,17 +50,11 @@ install(FILES "${PROJECT_BINARY_DIR}/korvane64.pc" DESTINATION "${KORVANE_PKGCON
 # lib/python3/dist-packages). The install records where the library went, as a
 # path relative to the package, so that the installed package loads the
 # installed library with no environment variable, also after the prefix moves.
-set(KORVANE_PYTHON "/usr/bin/python3" CACHE FILEPATH "Python whose version names the binding's install folder")
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+# The interpreter is the build's (KorvanePython.cmake).
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr" OR NOT Python3_Interpreter_FOUND)
   set(korvane_python_dir "lib/python3/dist-packages")
 else()
-  execute_process(COMMAND "${KORVANE_PYTHON}" -c "import sys; print('%d.%d' % sys.version_info[:2])"
-                  OUTPUT_VARIABLE korvane_python_version OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(korvane_python_version)
-    set(korvane_python_dir "lib/python${korvane_python_version}/dist-packages")
-  else()
-    set(korvane_python_dir "lib/python3/dist-packages")
-  endif()
+  set(korvane_python_dir "lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/dist-packages")
 endif()
 set(KORVANE_PYTHON_INSTALL_DIR "${korvane_python_dir}" CACHE PATH "Where the korvane64 Python package is installed")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/hosts/python/korvane64" DESTINATION "${KORVANE_PYTHON_INSTALL_DIR}"

@@ -24,10 +24,14 @@
  *   small, or the processor could not be created; the table is then untouched).
  * - OpenVideo, OpenCamera, ReadFrame, OpenWriter, the three setters and
  *   DetectQrCode answer with a one-byte bool. The other entries report nothing.
- * - The library checks no input. What OpenCV refuses raises OpenCV's C++
- *   exception (cv::Exception), which passes through the entry unchanged to the
- *   caller; a failed allocation raises std::bad_alloc the same way. Call the
- *   entries from code that can receive C++ exceptions, or validate inputs first.
+ * - The library checks input only where OpenCV would crash on it
+ *   (LabelComponents on an image without pixels, MaskInRange on half floats),
+ *   and refuses it with a cv::Exception as OpenCV refuses other input. What
+ *   OpenCV refuses raises OpenCV's C++ exception (cv::Exception), which passes
+ *   through the entry unchanged to the caller; a failed allocation raises
+ *   std::bad_alloc the same way. Call the entries from code that can receive
+ *   C++ exceptions, or validate inputs first (the guarded table of
+ *   korvane64_guarded.h catches them all).
  *   When an image operation raises, the host's ImageInfo keeps its input values.
  * - A processor serves one call at a time; distinct processors may be used from
  *   distinct threads at once.

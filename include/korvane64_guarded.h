@@ -46,20 +46,28 @@ typedef enum KorvaneErrorKind {
   KORVANE_ERROR_OPENCV = 1,        /**< cv::Exception: OpenCV refused the input */
   KORVANE_ERROR_OUT_OF_MEMORY = 2, /**< std::bad_alloc */
   KORVANE_ERROR_STD = 3,           /**< another std::exception */
-  KORVANE_ERROR_UNKNOWN = 4        /**< anything else */
+  KORVANE_ERROR_UNKNOWN = 4,       /**< anything else */
+  /** the guarded entry refused the call before it reached the library: the
+   *  host's records and pixels are untouched; message says what was expected */
+  KORVANE_ERROR_REFUSED = 5
 } KorvaneErrorKind;
 
-/** The last error of a guarded processor (24 bytes). */
+/**
+ * The last error of a guarded processor (40 bytes). The three texts are
+ * NUL-terminated and never NULL; they are owned by the processor and stay valid
+ * until the next guarded call or TakeLastError on that processor, or its release.
+ */
 typedef struct KorvaneError {
-  int32_t kind;        /**< a KorvaneErrorKind */
-  int32_t slot;        /**< table slot (KorvaneSlot) of the entry that raised; -1 with no error */
-  int32_t opencvCode;  /**< cv::Exception::code for KORVANE_ERROR_OPENCV, else 0 */
-  uint8_t reserved[4]; /**< always zero */
-  /** NUL-terminated text, never NULL ("" with no error): OpenCV's message for
-   *  KORVANE_ERROR_OPENCV, what() for the std kinds, "unknown exception" else.
-   *  Owned by the processor; valid until the next guarded call or TakeLastError
-   *  on that processor, or its release. */
+  int32_t kind;       /**< a KorvaneErrorKind */
+  int32_t slot;       /**< table slot (KorvaneSlot) of the entry; -1 with no error */
+  int32_t opencvCode; /**< cv::Exception::code for KORVANE_ERROR_OPENCV, else 0 */
+  int32_t line;       /**< line in OpenCV's source where it was raised; 0 when unknown */
+  /** The reason alone, "" with no error: cv::Exception::err for
+   *  KORVANE_ERROR_OPENCV, what() for the std kinds, the refusal's text for
+   *  KORVANE_ERROR_REFUSED, "unknown exception" else. */
   const char* message;
+  const char* function; /**< the OpenCV function that raised; "" when unknown */
+  const char* file;     /**< OpenCV's source file that raised; "" when unknown */
 } KorvaneError;
 
 /**
@@ -72,7 +80,8 @@ KORVANE_GUARDED_API int32_t KORVANE_CALL CreateGuardedInstance(void** table, int
 
 /**
  * Copies the processor's last error into *error, clears it, and returns its kind.
- * With no error the answer is kind 0, slot -1, opencvCode 0, message "".
+ * With no error the answer is kind 0, slot -1, opencvCode 0, line 0 and the
+ * three texts "".
  * processor NULL: returns 0 and fills that "no error" answer. error NULL: only
  * clears, and returns the kind it cleared.
  */
@@ -86,11 +95,13 @@ typedef int32_t(KORVANE_CALL* KorvaneTakeLastErrorFn)(KorvaneProcessor* processo
 #endif
 
 KORVANE_STATIC_ASSERT(sizeof(int) == 4, enum_is_32_bit);
-KORVANE_STATIC_ASSERT(sizeof(KorvaneError) == 24, KorvaneError_size);
+KORVANE_STATIC_ASSERT(sizeof(KorvaneError) == 40, KorvaneError_size);
 KORVANE_STATIC_ASSERT(offsetof(KorvaneError, kind) == 0, KorvaneError_kind);
 KORVANE_STATIC_ASSERT(offsetof(KorvaneError, slot) == 4, KorvaneError_slot);
 KORVANE_STATIC_ASSERT(offsetof(KorvaneError, opencvCode) == 8, KorvaneError_opencvCode);
-KORVANE_STATIC_ASSERT(offsetof(KorvaneError, reserved) == 12, KorvaneError_reserved);
+KORVANE_STATIC_ASSERT(offsetof(KorvaneError, line) == 12, KorvaneError_line);
 KORVANE_STATIC_ASSERT(offsetof(KorvaneError, message) == 16, KorvaneError_message);
+KORVANE_STATIC_ASSERT(offsetof(KorvaneError, function) == 24, KorvaneError_function);
+KORVANE_STATIC_ASSERT(offsetof(KorvaneError, file) == 32, KorvaneError_file);
 
 #endif /* KORVANE64_GUARDED_H */

@@ -1,5 +1,6 @@
 #include "codec_check.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,13 +11,30 @@
 #include "quiet_stderr.h"
 
 namespace demo {
+namespace {
 
-bool CanRecordWith(const std::string& fourcc, const std::string& extension) {
-  namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+// The output folder, or the nearest folder above it that exists: the trial
+// must not make the output folder, since a refused code is a bad argument.
+fs::path TrialFolder(const std::string& outputFolder) {
   std::error_code code;
-  const fs::path folder = fs::temp_directory_path(code);
-  if (code) return true;  // nowhere to try: the real writer will tell
-  const fs::path scratch = folder / ("korvane-demo-codec-" + std::to_string(getpid()) + extension);
+  fs::path folder = fs::absolute(outputFolder, code);
+  if (code) folder = outputFolder;
+  while (!fs::is_directory(folder, code) && folder.has_relative_path()) folder = folder.parent_path();
+  return folder;
+}
+
+}  // namespace
+
+bool CanRecordWith(const std::string& fourcc, const std::string& extension, const std::string& outputFolder) {
+  const fs::path scratch =
+      TrialFolder(outputFolder) / (".korvane-demo-codec-" + std::to_string(getpid()) + extension);
+  // Where no file can be made at all, the writer's answer says nothing about
+  // the code: the output folder's own check reports the folder.
+  const int file = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (file < 0) return true;
+  close(file);
   bool opened = false;
   {
     // FFmpeg's backend prints "tag ... is not found" itself for unknown codes.
@@ -30,6 +48,7 @@ bool CanRecordWith(const std::string& fourcc, const std::string& extension) {
       opened = false;
     }
   }
+  std::error_code code;
   fs::remove(scratch, code);
   return opened;
 }

@@ -1,25 +1,19 @@
 // korvane-demo: a host of Korvane64 that loads the library by file path, runs
 // chains of its operations on images, videos or a camera and writes every
 // result into an output folder. Run with --help for the options.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <opencv2/core/utility.hpp>
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
-#include <system_error>
 
 #include "codec_check.h"
 #include "console.h"
 #include "contact_sheet.h"
 #include "exit_codes.h"
+#include "input_file.h"
 #include "korvane_session.h"
 #include "operations.h"
 #include "options.h"
@@ -47,30 +41,19 @@ bool LooksLikeImage(const std::string& path) {
 }
 
 int Run(const demo::Options& options, demo::Console& console) {
-  namespace fs = std::filesystem;
-  std::error_code code;
   if (!options.input.empty()) {
-    if (!fs::exists(options.input, code)) {
-      console.Error("cannot read " + options.input + ": no such file");
+    const std::string problem = demo::InputFileProblem(options.input);
+    if (!problem.empty()) {
+      console.Error(problem);
       return demo::kExitUnreadableInput;
     }
-    if (fs::is_directory(options.input, code)) {
-      console.Error("cannot read " + options.input + ": it is a folder, not an image or video file");
-      return demo::kExitUnreadableInput;
-    }
-    // OpenCV tells only that it could not open a file; the system says why.
-    const int file = open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) {
-      console.Error("cannot read " + options.input + ": " + std::strerror(errno));
-      return demo::kExitUnreadableInput;
-    }
-    close(file);
   }
 
   // Every run but one on a still picture records a video: a code this build
   // cannot record with is refused before any work.
   const bool recordsVideo = options.input.empty() || !LooksLikeImage(options.input);
-  if (recordsVideo && !demo::CanRecordWith(options.fourcc, demo::VideoExtensionFor(options.fourcc))) {
+  if (recordsVideo &&
+      !demo::CanRecordWith(options.fourcc, demo::VideoExtensionFor(options.fourcc), options.output)) {
     console.Error("option --fourcc: this build cannot record video with '" + options.fourcc +
                   "' (try MJPG; see --help)");
     return demo::kExitBadArguments;
@@ -136,6 +119,9 @@ int main(int argc, char** argv) {
   // A reader that goes away early (| head) must not cost the files: output
   // then fails with EPIPE, and the console stops printing.
   std::signal(SIGPIPE, SIG_IGN);
+  // Past a file size limit (ulimit -f) a write then fails instead of ending
+  // the demo, which reports the cut-off result video itself.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return Run(parsed.options, console);
   } catch (const cv::Exception& e) {

@@ -144,10 +144,15 @@ Operations for --ops (each takes the previous one's result):
 Outputs: one PNG per result, the result video (video input), contact-sheet.png
 (input and results side by side) and, for the showcase, the made inputs.
 
-Exit codes: 0 success, 1 failure while processing, 2 bad arguments (among
-            them a --fourcc this build cannot record with), 3 input that cannot
-            be read. A standard output closed early (as by | head) ends only the
-            messages: the files are still written, and the code is as above.
+Exit codes: 0 success, 1 failure while processing (among them a result video
+            that holds fewer frames than were written, as on a full disk), 2 bad
+            arguments (among them a --fourcc this build cannot record with), 3
+            input that cannot be read (a FIFO or socket included). A standard
+            output closed early (as by | head) ends only the messages: the files
+            are still written, and the code is as above.
+
+Ctrl-C, SIGTERM and SIGHUP end a recording early: the frames so far make a
+complete result video, checked like any other, and the code is 0.
 
 Examples:
   )" + program +

@@ -2,32 +2,18 @@
 // results and reporting each distinct QR text once, with its frame number.
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <opencv2/core.hpp>
 #include <set>
 
 #include "exit_codes.h"
 #include "images.h"
+#include "result_video.h"
 #include "run_context.h"
+#include "stop_signals.h"
 
 namespace demo {
 namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-extern "C" void OnInterrupt(int) { interrupted = 1; }
-
-// Ctrl-C ends the loop cleanly, so that the result video is completed.
-class InterruptGuard {
- public:
-  InterruptGuard() : previous_(std::signal(SIGINT, OnInterrupt)) { interrupted = 0; }
-  ~InterruptGuard() { std::signal(SIGINT, previous_); }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-
- private:
-  void (*previous_)(int);
-};
 
 // The four characters packed as OpenCV packs a fourcc: first character lowest.
 int32_t PackFourcc(const std::string& code) {
@@ -50,6 +36,13 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
   const bool camera = source.camera >= 0;
   const std::string sourceName = camera ? "camera " + std::to_string(source.camera) : source.path;
 
+  // From here on a stop signal ends the recording, not the process.
+  const StopSignals stopSignals;
+  const std::string resultName = namePrefix + "result" + VideoExtensionFor(context.options.fourcc);
+  const std::string resultPath = context.folder.PathOf(resultName);
+  const std::string destinationProblem = RecordingDestinationProblem(resultPath);
+  if (!destinationProblem.empty()) return {kExitFailure, destinationProblem};
+
   const bool opened = camera ? table.OpenCamera(processor, source.camera, 3)
                              : table.OpenVideo(processor, source.path.c_str(), 1);
   if (!opened)
@@ -70,13 +63,13 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
                 info.frameCount > 0 ? std::to_string(info.frameCount).c_str() : "unknown", info.fps);
   context.console.Line(header);
 
-  const std::string resultName = namePrefix + "result" + VideoExtensionFor(context.options.fourcc);
-  const std::string resultPath = context.folder.PathOf(resultName);
   std::vector<StepImage> firstSteps;
   cv::Mat firstFrame;
   std::set<std::string> seenTexts;
   long done = 0;
   bool writerOpen = false;
+  cv::Size writtenSize;
+  std::string writeStopped;  // why the result file could take no more frames
   RunOutcome outcome;
   // A chain with a qr step reads the codes itself; otherwise each frame gets a scan of its own.
   const bool chainReadsQr =
@@ -87,9 +80,8 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
       context.console.Line("  frame " + std::to_string(index) + ": QR text \"" + found.text + "\"");
   };
   const auto started = std::chrono::steady_clock::now();
-  InterruptGuard interruptGuard;
 
-  while ((limit < 0 || done < limit) && !interrupted) {
+  while ((limit < 0 || done < limit) && !stopSignals.Stopped()) {
     ImageInfo frame;
     std::memset(&frame, 0, sizeof frame);
     if (!table.ReadFrame(processor, &frame)) break;
@@ -125,6 +117,7 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
     if (!writerOpen) {
       writerOpen = table.OpenWriter(processor, resultPath.c_str(), PackFourcc(context.options.fourcc), fps,
                                     toWrite.width, toWrite.height, true);
+      writtenSize = cv::Size(toWrite.width, toWrite.height);
       if (!writerOpen) {
         outcome = {kExitFailure, "cannot record " + resultPath + " with fourcc " + context.options.fourcc};
         break;
@@ -137,23 +130,44 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
       break;
     }
     ++done;
+    writeStopped = WhyFileCannotGrow(resultPath);
+    if (!writeStopped.empty()) break;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     context.console.Progress(done, total, elapsed > 0 ? done / elapsed : 0.0);
   }
+  const bool interrupted = stopSignals.Stopped();
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   context.console.EndProgress();
   table.CloseWriter(processor);
   table.CloseCapture(processor);
   if (outcome.exitCode != kExitSuccess) return outcome;
+  if (done == 0 && interrupted) return {kExitFailure, "stopped before the first frame: nothing was recorded"};
   if (done == 0) return {kExitUnreadableInput, "no frame could be read from " + sourceName};
+  const StoredVideo storedVideo = ReadBackVideo(table, resultPath);
+  const long stored = storedVideo.frames;
+  if (stored < done || !writeStopped.empty()) {
+    // Closing writes what the writer still held: a limit may show only then.
+    const std::string cause = writeStopped.empty() ? WhyFileCannotGrow(resultPath) : writeStopped;
+    return {kExitFailure, resultName + " holds " + std::to_string(stored) + " of the " +
+                              std::to_string(done) + " frames written" +
+                              (writeStopped.empty() ? "" : ", and recording stopped early") + ": " +
+                              (cause.empty() ? "the file was cut short (is the disk full?)" : cause)};
+  }
   context.folder.Add(resultName);
 
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   char summary[256];
   std::snprintf(
       summary, sizeof summary, "Video done: %ld frames in %s (%.1f fps)%s, %zu distinct QR text%s -> %s",
       done, Seconds(elapsed).c_str(), elapsed > 0 ? done / elapsed : 0.0, interrupted ? ", interrupted" : "",
       seenTexts.size(), seenTexts.size() == 1 ? "" : "s", resultName.c_str());
   context.console.Line(summary);
+  // Codecs that keep only even sizes drop an odd last row or column.
+  if (storedVideo.width != writtenSize.width || storedVideo.height != writtenSize.height) {
+    context.console.Line("  note: " + resultName + " stores " + std::to_string(storedVideo.width) + "x" +
+                         std::to_string(storedVideo.height) + " frames of the " +
+                         std::to_string(writtenSize.width) + "x" + std::to_string(writtenSize.height) +
+                         " written: the codec dropped what did not fit");
+  }
 
   // The first frame and its step results as pictures.
   std::string error;

@@ -106,17 +106,20 @@ namespace Korvane64
         }
     }
 
-    /// <summary>The last error of a guarded processor (24 bytes).</summary>
-    [StructLayout(LayoutKind.Explicit, Size = 24)]
+    /// <summary>The last error of a guarded processor (40 bytes).</summary>
+    [StructLayout(LayoutKind.Explicit, Size = 40)]
     public struct KorvaneError
     {
-        [FieldOffset(0)] public int Kind;        // KorvaneErrorKind
-        [FieldOffset(4)] public int Slot;        // table slot of the entry that raised, -1 with none
-        [FieldOffset(8)] public int OpencvCode;  // cv::Exception::code for OpenCV errors
-        [FieldOffset(16)] public IntPtr Message; // NUL-terminated, owned by the processor
+        [FieldOffset(0)] public int Kind;         // KorvaneErrorKind
+        [FieldOffset(4)] public int Slot;         // table slot of the entry, -1 with none
+        [FieldOffset(8)] public int OpencvCode;   // cv::Exception::code for OpenCV errors
+        [FieldOffset(12)] public int Line;        // line in OpenCV's source, 0 when unknown
+        [FieldOffset(16)] public IntPtr Message;  // the reason alone; NUL-terminated, owned by the processor
+        [FieldOffset(24)] public IntPtr Function; // the OpenCV function that raised, "" when unknown
+        [FieldOffset(32)] public IntPtr File;     // OpenCV's source file, "" when unknown
     }
 
-    public enum KorvaneErrorKind { None = 0, OpenCv = 1, OutOfMemory = 2, Std = 3, Unknown = 4 }
+    public enum KorvaneErrorKind { None = 0, OpenCv = 1, OutOfMemory = 2, Std = 3, Unknown = 4, Refused = 5 }
 
     /// <summary>Table positions (korvane64.h's KorvaneSlot).</summary>
     public enum Slot
@@ -181,19 +184,34 @@ namespace Korvane64
         public delegate int TakeLastErrorFn(IntPtr processor, out KorvaneError error);
     }
 
-    /// <summary>What OpenCV (or the library) refused, with the library's message.</summary>
+    /// <summary>What the guarded table caught or refused. Message is the reason
+    /// alone; where OpenCV raised it, Function, File and Line tell where. Kind
+    /// Refused: the guarded table stopped the call before it reached the
+    /// library, and the records and pixels are untouched.</summary>
     public class KorvaneException : Exception
     {
-        public KorvaneException(KorvaneErrorKind kind, Slot slot, int opencvCode, string message)
+        public KorvaneException(KorvaneErrorKind kind, Slot slot, int openCvCode, string message, string function,
+                                string file, int line)
             : base(message)
         {
             Kind = kind;
             Slot = slot;
-            OpencvCode = opencvCode;
+            OpenCvCode = openCvCode;
+            Function = function;
+            File = file;
+            Line = line;
         }
         public KorvaneErrorKind Kind { get; private set; }
+        /// <summary>The table slot of the entry called.</summary>
         public Slot Slot { get; private set; }
-        public int OpencvCode { get; private set; }
+        /// <summary>cv::Exception::code for OpenCV errors, else 0.</summary>
+        public int OpenCvCode { get; private set; }
+        /// <summary>The OpenCV function that raised, "" when unknown.</summary>
+        public string Function { get; private set; }
+        /// <summary>OpenCV's source file that raised, "" when unknown.</summary>
+        public string File { get; private set; }
+        /// <summary>The line in that file, 0 when unknown.</summary>
+        public int Line { get; private set; }
     }
 
     /// <summary>The guarded library, loaded once per path by the platform's loader.</summary>
@@ -202,13 +220,31 @@ namespace Korvane64
         public readonly Entries.CreateInstanceFn CreateGuardedInstance;
         public readonly Entries.TakeLastErrorFn TakeLastError;
 
+        /// <summary>The guarded library's file name on this platform.</summary>
+        public static string GuardedFileName
+        {
+            get { return Native.Windows ? "Korvane64Guarded.dll" : "libKorvane64Guarded.so"; }
+        }
+
+        /// <summary>Loads the guarded library at path. A library without the guarded
+        /// entry, such as the plain libKorvane64, is refused with an ArgumentException
+        /// that names the file to load instead.</summary>
         public Library(string path)
         {
             IntPtr handle = Native.Open(path);
+            IntPtr create = Native.Symbol(handle, "CreateGuardedInstance");
+            IntPtr takeLastError = Native.Symbol(handle, "TakeLastError");
+            if (create == IntPtr.Zero || takeLastError == IntPtr.Zero)
+            {
+                string what = Native.Symbol(handle, "CreateInstance") != IntPtr.Zero
+                    ? " is the plain Korvane64 library, whose C++ exceptions would end this process"
+                    : " is not the guarded Korvane64 library: it has no CreateGuardedInstance and TakeLastError";
+                throw new ArgumentException(path + what + "; load " + GuardedFileName + " instead");
+            }
             CreateGuardedInstance = (Entries.CreateInstanceFn)Marshal.GetDelegateForFunctionPointer(
-                Native.Symbol(handle, "CreateGuardedInstance"), typeof(Entries.CreateInstanceFn));
+                create, typeof(Entries.CreateInstanceFn));
             TakeLastError = (Entries.TakeLastErrorFn)Marshal.GetDelegateForFunctionPointer(
-                Native.Symbol(handle, "TakeLastError"), typeof(Entries.TakeLastErrorFn));
+                takeLastError, typeof(Entries.TakeLastErrorFn));
         }
 
         // Mono has no NativeLibrary: dlopen on Linux, LoadLibrary on Windows.
@@ -223,7 +259,7 @@ namespace Korvane64
             static extern IntPtr GetProcAddress(IntPtr module, string name);
 
             const int RtldNow = 2;
-            static bool Windows { get { return Path.DirectorySeparatorChar == '\\'; } }
+            public static bool Windows { get { return Path.DirectorySeparatorChar == '\\'; } }
 
             public static IntPtr Open(string path)
             {
@@ -236,17 +272,20 @@ namespace Korvane64
                 return handle;
             }
 
+            // The symbol's address, or zero when the library has none of that name.
             public static IntPtr Symbol(IntPtr handle, string name)
             {
-                IntPtr address = Windows ? GetProcAddress(handle, name) : dlsym(handle, name);
-                if (address == IntPtr.Zero) throw new EntryPointNotFoundException(name);
-                return address;
+                return Windows ? GetProcAddress(handle, name) : dlsym(handle, name);
             }
         }
     }
 
     /// <summary>One processor over the guarded table. Every call that OpenCV
-    /// refuses throws KorvaneException; the processor stays usable.</summary>
+    /// refuses throws KorvaneException; the processor stays usable. Arguments
+    /// that the library would misread (short or null bounds, paths with NUL,
+    /// negative frame sizes) throw ArgumentException before the call. Dispose
+    /// releases it; a processor that is never disposed is released by its
+    /// finalizer, so that an open recording is still completed.</summary>
     public sealed class Processor : IDisposable
     {
         readonly Library library;
@@ -278,7 +317,6 @@ namespace Korvane64
             var table = new IntPtr[(int)Slot.Count];
             if (library.CreateGuardedInstance(table, table.Length) != (int)Slot.Count)
                 throw new InvalidOperationException("CreateGuardedInstance failed");
-            processor = table[0];
             release = Entry<Entries.ReleaseFn>(table, Slot.Release);
             openVideo = Entry<Entries.OpenVideoFn>(table, Slot.OpenVideo);
             openCamera = Entry<Entries.OpenCameraFn>(table, Slot.OpenCamera);
@@ -303,6 +341,7 @@ namespace Korvane64
             labelComponents = Entry<Entries.ImageOpFn>(table, Slot.LabelComponents);
             maskInRange = Entry<Entries.MaskInRangeFn>(table, Slot.MaskInRange);
             detectQrCode = Entry<Entries.DetectQrCodeFn>(table, Slot.DetectQrCode);
+            processor = table[0];  // last: the finalizer releases only a processor with its entries
         }
 
         static T Entry<T>(IntPtr[] table, Slot slot) where T : class
@@ -325,22 +364,39 @@ namespace Korvane64
             KorvaneError error;
             if (library.TakeLastError(processor, out error) == 0) return;
             throw new KorvaneException((KorvaneErrorKind)error.Kind, (Slot)error.Slot, error.OpencvCode,
-                                       Marshal.PtrToStringAnsi(error.Message));
+                                       Text(error.Message), Text(error.Function), Text(error.File), error.Line);
         }
 
-        static byte[] Utf8Z(string text)
+        // A text of the error record: UTF-8 (OpenCV's messages may quote paths), never null.
+        static string Text(IntPtr text)
         {
+            if (text == IntPtr.Zero) return "";
+            int length = 0;
+            while (Marshal.ReadByte(text, length) != 0) length++;
+            var bytes = new byte[length];
+            Marshal.Copy(text, bytes, 0, length);
+            return Encoding.UTF8.GetString(bytes);
+        }
+
+        // The library reads a path up to its first NUL: one inside would cut it short.
+        static byte[] Utf8Z(string text, string parameter)
+        {
+            if (text == null) throw new ArgumentNullException(parameter);
+            if (text.IndexOf('\0') >= 0)
+                throw new ArgumentException("the " + parameter + " contains a NUL character", parameter);
             return Encoding.UTF8.GetBytes(text + "\0");
         }
 
-        public bool OpenVideo(string name, int attempts = 1) { bool r = openVideo(Live, Utf8Z(name), attempts); Check(); return r; }
+        public bool OpenVideo(string name, int attempts = 1) { bool r = openVideo(Live, Utf8Z(name, "name"), attempts); Check(); return r; }
         public bool OpenCamera(int index, int attempts = 1) { bool r = openCamera(Live, index, attempts); Check(); return r; }
         public void CloseCapture() { closeCapture(Live); Check(); }
         public VideoInfo GetVideoInfo() { var info = new VideoInfo(); getVideoInfo(Live, ref info); Check(); return info; }
         public bool ReadFrame(ref ImageInfo frame) { bool r = readFrame(Live, ref frame); Check(); return r; }
         public bool OpenWriter(string path, string fourcc, double fps, int width, int height, bool isColor = true)
         {
-            bool r = openWriter(Live, Utf8Z(path), FourCc(fourcc), fps, width, height, isColor);
+            if (width < 0) throw new ArgumentOutOfRangeException("width", width, "a frame width cannot be negative");
+            if (height < 0) throw new ArgumentOutOfRangeException("height", height, "a frame height cannot be negative");
+            bool r = openWriter(Live, Utf8Z(path, "path"), FourCc(fourcc), fps, width, height, isColor);
             Check();
             return r;
         }
@@ -359,11 +415,25 @@ namespace Korvane64
         public void ThresholdOtsu(ref ImageInfo image) { thresholdOtsu(Live, ref image); Check(); }
         public void ThresholdFixed(ref ImageInfo image, int level) { thresholdFixed(Live, ref image, level); Check(); }
         public void LabelComponents(ref ImageInfo image) { labelComponents(Live, ref image); Check(); }
-        /// <summary>Bounds: 1 byte for one channel, 3 (red, green, blue) for three or four.</summary>
+        /// <summary>Bounds: 1 byte for one channel, 3 (red, green, blue) for three or four;
+        /// the library reads that many bytes of each, so other lengths are refused.</summary>
         public void MaskInRange(ref ImageInfo image, byte[] lower, byte[] upper)
         {
+            if (lower == null) throw new ArgumentNullException("lower");
+            if (upper == null) throw new ArgumentNullException("upper");
+            int bytes = BoundBytes(image.Channels);
+            if (bytes != 0 && (lower.Length != bytes || upper.Length != bytes))
+                throw new ArgumentException("MaskInRange on " + image.Channels + " channel(s) takes bounds of " + bytes +
+                                            " byte(s), got " + lower.Length + " and " + upper.Length);
             maskInRange(Live, ref image, lower, upper);
             Check();
+        }
+
+        // Bound bytes the library reads for an image of that many channels; 0: it reads none.
+        static int BoundBytes(int channels)
+        {
+            if (channels == 1) return 1;
+            return channels == 3 || channels == 4 ? 3 : 0;
         }
         public bool DetectQrCode(ref ImageInfo image, ref QrCodeResult result)
         {
@@ -382,7 +452,20 @@ namespace Korvane64
         /// <summary>Releases the processor (completing an open recording); every result is invalid afterwards.</summary>
         public void Dispose()
         {
-            if (processor == IntPtr.Zero) return;
+            ReleaseProcessor();
+            GC.SuppressFinalize(this);
+        }
+
+        // Mono finalizes every object at a normal exit too, reachable or not, so the file
+        // of a recording left open is completed then as well.
+        ~Processor()
+        {
+            ReleaseProcessor();
+        }
+
+        void ReleaseProcessor()
+        {
+            if (processor == IntPtr.Zero) return;  // never created, or released already
             release(processor);
             processor = IntPtr.Zero;
         }

@@ -23,7 +23,7 @@ unit Korvane64;
 interface
 
 uses
-  SysUtils, Math{$IFDEF FPC}, dynlibs{$ELSE}, Windows{$ENDIF};
+  SysUtils, Classes, Math, SyncObjs{$IFDEF FPC}, dynlibs{$ELSE}, Windows{$ENDIF};
 
 const
   KORVANE_SLOT_COUNT = 25;
@@ -37,9 +37,37 @@ const
   KORVANE_ERROR_OUT_OF_MEMORY = 2;
   KORVANE_ERROR_STD = 3;
   KORVANE_ERROR_UNKNOWN = 4;
+  KORVANE_ERROR_REFUSED = 5;
 
-  { Table slots (KorvaneSlot) used in error reports. }
+  { Table slots (KorvaneSlot): the positions in TKorvaneTable and EKorvane.Slot. }
+  KORVANE_SLOT_PROCESSOR = 0;
+  KORVANE_SLOT_RELEASE = 1;
+  KORVANE_SLOT_OPEN_VIDEO = 2;
+  KORVANE_SLOT_OPEN_CAMERA = 3;
+  KORVANE_SLOT_CLOSE_CAPTURE = 4;
+  KORVANE_SLOT_GET_VIDEO_INFO = 5;
+  KORVANE_SLOT_READ_FRAME = 6;
+  KORVANE_SLOT_OPEN_WRITER = 7;
+  KORVANE_SLOT_CLOSE_WRITER = 8;
+  KORVANE_SLOT_WRITE_FRAME = 9;
+  KORVANE_SLOT_WRITE_IMAGE = 10;
+  KORVANE_SLOT_SET_POSITION_MSEC = 11;
+  KORVANE_SLOT_SET_POSITION_FRAME = 12;
+  KORVANE_SLOT_SET_FPS = 13;
+  KORVANE_SLOT_FLIP_VERTICAL = 14;
+  KORVANE_SLOT_FLIP_HORIZONTAL = 15;
+  KORVANE_SLOT_INVERT = 16;
+  KORVANE_SLOT_DILATE = 17;
+  KORVANE_SLOT_ERODE = 18;
   KORVANE_SLOT_TO_GRAY = 19;
+  KORVANE_SLOT_THRESHOLD_OTSU = 20;
+  KORVANE_SLOT_THRESHOLD_FIXED = 21;
+  KORVANE_SLOT_LABEL_COMPONENTS = 22;
+  KORVANE_SLOT_MASK_IN_RANGE = 23;
+  KORVANE_SLOT_DETECT_QR_CODE = 24;
+
+  { The guarded library's file name on this platform. }
+  KORVANE_GUARDED_FILE_NAME = {$IFDEF WINDOWS}'Korvane64Guarded.dll'{$ELSE}'libKorvane64Guarded.so'{$ENDIF};
 
 type
   PInt32 = ^Int32;
@@ -88,13 +116,15 @@ type
   end;
   PQrCodeResult = ^TQrCodeResult;
 
-  { The last error of a guarded processor (24 bytes). }
+  { The last error of a guarded processor (40 bytes). }
   TKorvaneError = record
     kind: Int32;
-    slot: Int32;        { table slot of the entry that raised, -1 with none }
-    opencvCode: Int32;  { cv::Exception::code for OpenCV errors }
-    reserved: array[0..3] of Byte;
-    message: PAnsiChar; { owned by the processor }
+    slot: Int32;          { table slot of the entry, -1 with none }
+    opencvCode: Int32;    { cv::Exception::code for OpenCV errors }
+    line: Int32;          { line in OpenCV's source, 0 when unknown }
+    message: PAnsiChar;   { the reason alone; owned by the processor }
+    &function: PAnsiChar; { the OpenCV function that raised, '' when unknown }
+    &file: PAnsiChar;     { OpenCV's source file, '' when unknown }
   end;
   PKorvaneError = ^TKorvaneError;
 
@@ -151,15 +181,25 @@ type
     DetectQrCode: TDetectQrCodeFn;
   end;
 
-  { What OpenCV (or the library) refused, with the library's message. }
+  { What the guarded table caught or refused. Message is the reason alone;
+    where OpenCV raised it, FunctionName, FileName and Line tell where. Kind
+    KORVANE_ERROR_REFUSED: the guarded table stopped the call before it reached
+    the library, and the records and pixels are untouched. }
   EKorvane = class(Exception)
   public
     Kind: Int32;
-    Slot: Int32;
-    OpencvCode: Int32;
+    Slot: Int32;            { table slot of the entry called }
+    OpenCvCode: Int32;      { cv::Exception::code for OpenCV errors, else 0 }
+    FunctionName: string;   { the OpenCV function that raised, '' when unknown }
+    FileName: string;       { OpenCV's source file that raised, '' when unknown }
+    Line: Int32;            { the line in that file, 0 when unknown }
   end;
 
-  { The guarded library, loaded by file name. Free it after its processors. }
+  { The guarded library, loaded by file name. Free it after its processors:
+    freeing it releases those still open (completing their recordings), and
+    their later calls raise EInvalidOperation. A library without the guarded
+    entries, such as the plain libKorvane64, is refused with an
+    EArgumentException that names the file to load instead. }
   TKorvaneLibrary = class
   private
     FHandle: {$IFDEF FPC}TLibHandle{$ELSE}HMODULE{$ENDIF};
@@ -171,12 +211,18 @@ type
   end;
 
   { One processor over the guarded table. Every call that OpenCV refuses
-    raises EKorvane; the processor stays usable. Destroy releases it. }
+    raises EKorvane; the processor stays usable. Arguments that the library
+    would misread (bounds of the wrong length, paths with #0, negative frame
+    sizes) raise EArgumentException before the call. Destroy releases it; a
+    processor never freed is released when the program ends, even by an
+    unhandled exception, so that an open recording is still completed. }
   TKorvaneProcessor = class
   private
     FLibrary: TKorvaneLibrary;
     FTable: TKorvaneTable;
     procedure Check;
+    function Live: Pointer;
+    procedure ReleaseProcessor;
   public
     constructor Create(ALibrary: TKorvaneLibrary);
     destructor Destroy; override;
@@ -202,7 +248,8 @@ type
     procedure ThresholdOtsu(var Image: TImageInfo);
     procedure ThresholdFixed(var Image: TImageInfo; Level: Int32);
     procedure LabelComponents(var Image: TImageInfo);
-    { Bounds: 1 byte for one channel, 3 (red, green, blue) for three or four. }
+    { Bounds: 1 byte for one channel, 3 (red, green, blue) for three or four;
+      the library reads that many bytes of each, so other lengths are refused. }
     procedure MaskInRange(var Image: TImageInfo; const Lower, Upper: array of Byte);
     function DetectQrCode(var Image: TImageInfo; var QrResult: TQrCodeResult): Boolean;
     property Table: TKorvaneTable read FTable;
@@ -216,6 +263,52 @@ function QrText(const QrResult: TQrCodeResult): AnsiString;
 function FourCcCode(const Code: AnsiString): Int32;
 
 implementation
+
+var
+  { Processors not yet released, for their library's Destroy and the unit's
+    finalization, which Free Pascal runs at every end of the program. }
+  LiveLock: TCriticalSection;
+  LiveProcessors: array of TKorvaneProcessor;
+
+procedure Track(P: TKorvaneProcessor);
+begin
+  LiveLock.Enter;
+  try
+    SetLength(LiveProcessors, Length(LiveProcessors) + 1);
+    LiveProcessors[High(LiveProcessors)] := P;
+  finally
+    LiveLock.Leave;
+  end;
+end;
+
+{ Takes P (or, with ALibrary set, every processor of that library; with
+  neither, every processor) off the list and releases it. }
+procedure ReleaseTracked(P: TKorvaneProcessor; ALibrary: TKorvaneLibrary);
+var
+  I, Kept: Integer;
+  Taken: array of TKorvaneProcessor;
+begin
+  Taken := nil;
+  LiveLock.Enter;
+  try
+    Kept := 0;
+    for I := 0 to High(LiveProcessors) do
+      if (LiveProcessors[I] = P) or ((P = nil) and ((ALibrary = nil) or (LiveProcessors[I].FLibrary = ALibrary))) then
+      begin
+        SetLength(Taken, Length(Taken) + 1);
+        Taken[High(Taken)] := LiveProcessors[I];
+      end
+      else
+      begin
+        LiveProcessors[Kept] := LiveProcessors[I];
+        Inc(Kept);
+      end;
+    SetLength(LiveProcessors, Kept);
+  finally
+    LiveLock.Leave;
+  end;
+  for I := 0 to High(Taken) do Taken[I].ReleaseProcessor;
+end;
 
 function ImageOver(Data: Pointer; ElementType, Width, Height: Int32): TImageInfo;
 begin
@@ -251,7 +344,6 @@ constructor TKorvaneLibrary.Create(const Path: string);
 {$ELSE}
     Result := GetProcAddress(FHandle, PChar(Name));
 {$ENDIF}
-    if Result = nil then raise Exception.Create(Path + ' has no ' + Name);
   end;
 
 begin
@@ -269,10 +361,19 @@ begin
 {$ENDIF}
   CreateGuardedInstance := TCreateInstanceFn(Symbol('CreateGuardedInstance'));
   TakeLastError := TTakeLastErrorFn(Symbol('TakeLastError'));
+  if (not Assigned(CreateGuardedInstance)) or (not Assigned(TakeLastError)) then
+  begin
+    if Symbol('CreateInstance') <> nil then
+      raise EArgumentException.Create(Path + ' is the plain Korvane64 library, whose C++ exceptions would end ' +
+        'this process; load ' + KORVANE_GUARDED_FILE_NAME + ' instead');
+    raise EArgumentException.Create(Path + ' is not the guarded Korvane64 library: it has no ' +
+      'CreateGuardedInstance and TakeLastError; load ' + KORVANE_GUARDED_FILE_NAME + ' instead');
+  end;
 end;
 
 destructor TKorvaneLibrary.Destroy;
 begin
+  ReleaseTracked(nil, Self);  { their entries go with the library }
 {$IFDEF FPC}
   if FHandle <> NilHandle then UnloadLibrary(FHandle);
 {$ELSE}
@@ -290,13 +391,26 @@ begin
   FillChar(FTable, SizeOf(FTable), 0);
   if FLibrary.CreateGuardedInstance(@FTable, KORVANE_SLOT_COUNT) <> KORVANE_SLOT_COUNT then
     raise Exception.Create('CreateGuardedInstance failed');
+  Track(Self);
 end;
 
 destructor TKorvaneProcessor.Destroy;
 begin
+  ReleaseTracked(Self, nil);
+  ReleaseProcessor;  { one that failed to be created was never tracked }
+  inherited Destroy;
+end;
+
+procedure TKorvaneProcessor.ReleaseProcessor;
+begin
   if FTable.processor <> nil then FTable.Release(FTable.processor);
   FTable.processor := nil;
-  inherited Destroy;
+end;
+
+function TKorvaneProcessor.Live: Pointer;
+begin
+  Result := FTable.processor;
+  if Result = nil then raise EInvalidOperation.Create('the processor was released with its library');
 end;
 
 { Raises what the guarded entry caught on the call just made. }
@@ -306,44 +420,54 @@ var
   E: EKorvane;
 begin
   if FLibrary.TakeLastError(FTable.processor, @Error) = KORVANE_ERROR_NONE then Exit;
-  E := EKorvane.Create(string(AnsiString(Error.message)));
+  E := EKorvane.Create(string(UTF8String(Error.message)));
   E.Kind := Error.kind;
   E.Slot := Error.slot;
-  E.OpencvCode := Error.opencvCode;
+  E.OpenCvCode := Error.opencvCode;
+  E.FunctionName := string(UTF8String(Error.&function));
+  E.FileName := string(UTF8String(Error.&file));
+  E.Line := Error.line;
   raise E;
+end;
+
+{ The library reads a path up to its first #0: one inside would cut it short. }
+function PathZ(const Path, What: string): UTF8String;
+begin
+  if Pos(#0, Path) > 0 then raise EArgumentException.Create('the ' + What + ' contains a #0 character');
+  Result := UTF8String(Path);
 end;
 
 function TKorvaneProcessor.OpenVideo(const Name: string; Attempts: Int32): Boolean;
 var
   Utf8: UTF8String;
 begin
-  Utf8 := UTF8String(Name);
-  Result := FTable.OpenVideo(FTable.processor, PAnsiChar(Utf8), Attempts);
+  Utf8 := PathZ(Name, 'name');
+  Result := FTable.OpenVideo(Live, PAnsiChar(Utf8), Attempts);
   Check;
 end;
 
 function TKorvaneProcessor.OpenCamera(Index: Int32; Attempts: Int32): Boolean;
 begin
-  Result := FTable.OpenCamera(FTable.processor, Index, Attempts);
+  Result := FTable.OpenCamera(Live, Index, Attempts);
   Check;
 end;
 
 procedure TKorvaneProcessor.CloseCapture;
 begin
-  FTable.CloseCapture(FTable.processor);
+  FTable.CloseCapture(Live);
   Check;
 end;
 
 function TKorvaneProcessor.GetVideoInfo: TVideoInfo;
 begin
   FillChar(Result, SizeOf(Result), 0);
-  FTable.GetVideoInfo(FTable.processor, @Result);
+  FTable.GetVideoInfo(Live, @Result);
   Check;
 end;
 
 function TKorvaneProcessor.ReadFrame(var Frame: TImageInfo): Boolean;
 begin
-  Result := FTable.ReadFrame(FTable.processor, @Frame);
+  Result := FTable.ReadFrame(Live, @Frame);
   Check;
 end;
 
@@ -352,20 +476,22 @@ function TKorvaneProcessor.OpenWriter(const Path: string; const FourCc: AnsiStri
 var
   Utf8: UTF8String;
 begin
-  Utf8 := UTF8String(Path);
-  Result := FTable.OpenWriter(FTable.processor, PAnsiChar(Utf8), FourCcCode(FourCc), Fps, Width, Height, IsColor);
+  if Width < 0 then raise EArgumentOutOfRangeException.Create('a frame width cannot be negative');
+  if Height < 0 then raise EArgumentOutOfRangeException.Create('a frame height cannot be negative');
+  Utf8 := PathZ(Path, 'path');
+  Result := FTable.OpenWriter(Live, PAnsiChar(Utf8), FourCcCode(FourCc), Fps, Width, Height, IsColor);
   Check;
 end;
 
 procedure TKorvaneProcessor.CloseWriter;
 begin
-  FTable.CloseWriter(FTable.processor);
+  FTable.CloseWriter(Live);
   Check;
 end;
 
 procedure TKorvaneProcessor.WriteFrame;
 begin
-  FTable.WriteFrame(FTable.processor);
+  FTable.WriteFrame(Live);
   Check;
 end;
 
@@ -374,92 +500,111 @@ var
   Copy: TImageInfo;
 begin
   Copy := Image;
-  FTable.WriteImage(FTable.processor, @Copy);
+  FTable.WriteImage(Live, @Copy);
   Check;
 end;
 
 function TKorvaneProcessor.SetPositionMsec(Msec: Double): Boolean;
 begin
-  Result := FTable.SetPositionMsec(FTable.processor, Msec);
+  Result := FTable.SetPositionMsec(Live, Msec);
   Check;
 end;
 
 function TKorvaneProcessor.SetPositionFrame(FrameIndex: Int32): Boolean;
 begin
-  Result := FTable.SetPositionFrame(FTable.processor, FrameIndex);
+  Result := FTable.SetPositionFrame(Live, FrameIndex);
   Check;
 end;
 
 function TKorvaneProcessor.SetFps(Fps: Double): Boolean;
 begin
-  Result := FTable.SetFps(FTable.processor, Fps);
+  Result := FTable.SetFps(Live, Fps);
   Check;
 end;
 
 procedure TKorvaneProcessor.FlipVertical(var Image: TImageInfo);
 begin
-  FTable.FlipVertical(FTable.processor, @Image);
+  FTable.FlipVertical(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.FlipHorizontal(var Image: TImageInfo);
 begin
-  FTable.FlipHorizontal(FTable.processor, @Image);
+  FTable.FlipHorizontal(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.Invert(var Image: TImageInfo);
 begin
-  FTable.Invert(FTable.processor, @Image);
+  FTable.Invert(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.Dilate(var Image: TImageInfo);
 begin
-  FTable.Dilate(FTable.processor, @Image);
+  FTable.Dilate(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.Erode(var Image: TImageInfo);
 begin
-  FTable.Erode(FTable.processor, @Image);
+  FTable.Erode(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.ToGray(var Image: TImageInfo);
 begin
-  FTable.ToGray(FTable.processor, @Image);
+  FTable.ToGray(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.ThresholdOtsu(var Image: TImageInfo);
 begin
-  FTable.ThresholdOtsu(FTable.processor, @Image);
+  FTable.ThresholdOtsu(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.ThresholdFixed(var Image: TImageInfo; Level: Int32);
 begin
-  FTable.ThresholdFixed(FTable.processor, @Image, Level);
+  FTable.ThresholdFixed(Live, @Image, Level);
   Check;
 end;
 
 procedure TKorvaneProcessor.LabelComponents(var Image: TImageInfo);
 begin
-  FTable.LabelComponents(FTable.processor, @Image);
+  FTable.LabelComponents(Live, @Image);
   Check;
 end;
 
 procedure TKorvaneProcessor.MaskInRange(var Image: TImageInfo; const Lower, Upper: array of Byte);
+var
+  Bytes: Integer;
 begin
-  FTable.MaskInRange(FTable.processor, @Image, @Lower[0], @Upper[0]);
+  { Bound bytes the library reads for this many channels; 0: it reads none. }
+  case Image.channels of
+    1: Bytes := 1;
+    3, 4: Bytes := 3;
+  else
+    Bytes := 0;
+  end;
+  if (Bytes <> 0) and ((Length(Lower) <> Bytes) or (Length(Upper) <> Bytes)) then
+    raise EArgumentException.CreateFmt('MaskInRange on %d channel(s) takes bounds of %d byte(s), got %d and %d',
+      [Image.channels, Bytes, Length(Lower), Length(Upper)]);
+  FTable.MaskInRange(Live, @Image, @Lower[0], @Upper[0]);
   Check;
 end;
 
 function TKorvaneProcessor.DetectQrCode(var Image: TImageInfo; var QrResult: TQrCodeResult): Boolean;
 begin
-  Result := FTable.DetectQrCode(FTable.processor, @Image, @QrResult);
+  Result := FTable.DetectQrCode(Live, @Image, @QrResult);
   Check;
 end;
+
+initialization
+  LiveLock := TCriticalSection.Create;
+
+finalization
+  ReleaseTracked(nil, nil);
+  LiveLock.Free;
 
 end.

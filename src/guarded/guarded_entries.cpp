@@ -1,6 +1,8 @@
 // The guarded entries: each calls the library's entry of its slot and catches
 // whatever it raises, so that no C++ exception reaches the host's frame. They
 // are generated from the one entry list of the library.
+#include <opencv2/core/core_c.h>
+
 #include <cstddef>
 #include <exception>
 #include <new>
@@ -20,6 +22,10 @@ auto Bind(Entry entry, KorvaneProcessor* processor) {
   return [entry, processor](auto... args) { return entry(processor, args...); };
 }
 
+// OpenCV's reason for an exception: its err text, or, where it raised with
+// none, the name of its error code ("Unsupported format or combination of formats").
+const char* Reason(const cv::Exception& e) { return e.err.empty() ? cvErrorStr(e.code) : e.err.c_str(); }
+
 // Runs call() for the entry in table slot Slot. The error is cleared first, so
 // that afterwards it tells about this call only. A caught exception answers the
 // default of Result: false for a bool entry.
@@ -35,7 +41,8 @@ Result Guard(KorvaneProcessor* self, Call call) noexcept {
       return call(guarded->real);
     }
   } catch (const cv::Exception& e) {
-    error.Record(KORVANE_ERROR_OPENCV, Slot, e.code, e.what());
+    error.Record(KORVANE_ERROR_OPENCV, Slot, e.code, Reason(e),
+                 ErrorOrigin{e.line, e.func.c_str(), e.file.c_str()});
   } catch (const std::bad_alloc& e) {
     error.Record(KORVANE_ERROR_OUT_OF_MEMORY, Slot, 0, e.what());
   } catch (const std::exception& e) {

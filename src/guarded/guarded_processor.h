@@ -9,23 +9,39 @@
 
 namespace korvane::guarded {
 
+// Where an error was raised, as OpenCV tells it; empty for other errors.
+struct ErrorOrigin {
+  int32_t line = 0;
+  const char* function = "";
+  const char* file = "";
+};
+
 class ErrorState {
  public:
-  // Keeps an error; never throws (a message that cannot be copied is replaced
-  // by a fixed text).
-  void Record(int32_t kind, int32_t slot, int32_t opencvCode, const char* message) noexcept;
+  // Keeps an error; never throws (texts that cannot be copied are replaced by
+  // a fixed message and empty origin).
+  void Record(int32_t kind, int32_t slot, int32_t opencvCode, const char* message,
+              const ErrorOrigin& origin = {}) noexcept;
   void Clear() noexcept { kind_ = KORVANE_ERROR_NONE; }
   // Copies the error into *error (may be null), clears it, returns its kind.
-  // The message handed out stays valid until the next Record, Take or Clear.
+  // The texts handed out stay valid until the next Record, Take or Clear.
   int32_t Take(KorvaneError* error) noexcept;
 
  private:
+  struct Texts {
+    std::string message;
+    std::string function;
+    std::string file;
+  };
+
   int32_t kind_ = KORVANE_ERROR_NONE;
   int32_t slot_ = -1;
   int32_t opencvCode_ = 0;
-  const char* message_ = "";
-  std::string recorded_;  // storage of the message of the pending error
-  std::string taken_;     // storage of the message last handed out
+  int32_t line_ = 0;
+  bool textsKept_ = false;     // recorded_ holds the pending error's texts
+  const char* fallback_ = "";  // the message when the texts could not be kept
+  Texts recorded_;             // texts of the pending error
+  Texts taken_;                // texts last handed out
 };
 
 struct GuardedProcessor {

@@ -3,7 +3,6 @@
 // stay as they were, and the error says what happened: std::bad_alloc as
 // KORVANE_ERROR_OUT_OF_MEMORY (or OpenCV's own report of it), with a message
 // even when the message itself could not be copied.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "korvane64_guarded.h"
 #include "support/counting_allocator.h"
+#include "support/guarded_library.h"
 #include "support/korvane_library.h"
 #include "support/opencv_single_thread.h"
 
@@ -25,23 +25,7 @@ namespace {
 // Every allocation of a call then happens on the calling thread.
 const auto* const kOneOpenCvThread = RunOpenCvOnOneThread();
 
-struct GuardedLibrary {
-  GuardedLibrary() {
-    handle = dlopen(KORVANE_GUARDED_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw std::runtime_error(dlerror());
-    create = reinterpret_cast<KorvaneCreateGuardedInstanceFn>(dlsym(handle, "CreateGuardedInstance"));
-    takeLastError = reinterpret_cast<KorvaneTakeLastErrorFn>(dlsym(handle, "TakeLastError"));
-  }
-  ~GuardedLibrary() { dlclose(handle); }
-  void* handle = nullptr;
-  KorvaneCreateGuardedInstanceFn create = nullptr;
-  KorvaneTakeLastErrorFn takeLastError = nullptr;
-};
-
-GuardedLibrary& Library() {
-  static GuardedLibrary library;
-  return library;
-}
+GuardedLibrary& Library() { return GuardedLibrary::Get(); }
 
 cv::Mat QrCodePicture(const std::string& text) {
   cv::Mat modules, picture;
@@ -114,6 +98,8 @@ TEST(GuardedOutOfMemory, EachFailedAllocationOfACallReturnsWithItsError) {
     EXPECT_EQ(error.slot, KORVANE_SLOT_DETECT_QR_CODE);
     ASSERT_NE(error.message, nullptr);
     EXPECT_GT(std::strlen(error.message), 0u) << "allocation " << n;
+    EXPECT_NE(error.function, nullptr) << "allocation " << n;
+    EXPECT_NE(error.file, nullptr) << "allocation " << n;
     EXPECT_EQ(std::memcmp(&image, &before, sizeof image), 0) << "ImageInfo changed, allocation " << n;
   }
   EXPECT_EQ(kinds.count(KORVANE_ERROR_OUT_OF_MEMORY), 1u) << "no std::bad_alloc reached the guard";

@@ -152,16 +152,24 @@ static void ExpectError(const KorvaneError* error, int32_t kind, int32_t slot, c
   CHECK(error->kind == kind, "%s: kind %d, expected %d", name, (int)error->kind, (int)kind);
   CHECK(error->slot == slot, "%s: slot %d, expected %d", name, (int)error->slot, (int)slot);
   CHECK(error->message != NULL && error->message[0] != '\0', "%s: no message", name);
-  if (kind == KORVANE_ERROR_OPENCV) {
+  CHECK(error->function != NULL && error->file != NULL, "%s: NULL origin", name);
+  if (kind == KORVANE_ERROR_OPENCV && error->function != NULL && error->file != NULL) {
     CHECK(error->opencvCode != 0, "%s: no OpenCV code", name);
-    CHECK(strstr(error->message, "OpenCV") != NULL, "%s: message is not OpenCV's: %s", name, error->message);
+    /* The reason alone; where OpenCV raised it is in fields of its own. */
+    CHECK(strncmp(error->message, "OpenCV(", 7) != 0, "%s: message is OpenCV's whole text: %s", name,
+          error->message);
+    CHECK(error->function[0] != '\0' && error->file[0] != '\0' && error->line > 0, "%s: origin %s %s:%d",
+          name, error->function, error->file, (int)error->line);
   }
 }
 
 static void ExpectNoError(const KorvaneError* error, const char* name) {
-  CHECK(error->kind == KORVANE_ERROR_NONE && error->slot == -1 && error->opencvCode == 0, "%s: %d %d %d",
-        name, (int)error->kind, (int)error->slot, (int)error->opencvCode);
+  CHECK(error->kind == KORVANE_ERROR_NONE && error->slot == -1 && error->opencvCode == 0 && error->line == 0,
+        "%s: %d %d %d %d", name, (int)error->kind, (int)error->slot, (int)error->opencvCode,
+        (int)error->line);
   CHECK(error->message != NULL && error->message[0] == '\0', "%s: message not empty", name);
+  CHECK(error->function != NULL && error->function[0] == '\0', "%s: function not empty", name);
+  CHECK(error->file != NULL && error->file[0] == '\0', "%s: file not empty", name);
 }
 
 static void EveryRefusalReturnsWithItsError(void) {
@@ -252,7 +260,6 @@ static void TakeLastErrorEdgeCases(void) {
   memset(&error, 0x77, sizeof error);
   CHECK(takeLastError(NULL, &error) == KORVANE_ERROR_NONE, "NULL processor");
   ExpectNoError(&error, "NULL processor");
-  CHECK(error.reserved[0] == 0 && error.reserved[3] == 0, "reserved bytes not zero");
 
   memset(&error, 0x77, sizeof error);
   CHECK(takeLastError(t.processor, &error) == KORVANE_ERROR_NONE, "fresh processor");

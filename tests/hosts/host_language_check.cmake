@@ -1,6 +1,6 @@
 # Runs one host language's test program: makes its fixtures (the C layout of
 # the records, a QR code as qrencode's ASCII), then runs the program.
-# -DLAYOUT_PROGRAM= -DRUN=<command;args> -DLIBRARY= -DWORK= -DQR_DECODES=0|1
+# -DLAYOUT_PROGRAM= -DRUN=<command;args> -DLIBRARY= -DPLAIN_LIBRARY= -DSTUB_LIBRARY= -DWORK= -DQR_DECODES=0|1
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(COMMAND "${LAYOUT_PROGRAM}" OUTPUT_FILE "${WORK}/layout.txt" RESULT_VARIABLE status)
@@ -22,7 +22,7 @@ elseif(qr_decodes)
 endif()
 
 execute_process(COMMAND ${RUN} "${LIBRARY}" "${WORK}/layout.txt" "${WORK}/qr.txt" "${qr_text}" "${WORK}" ${qr_decodes}
-                RESULT_VARIABLE status)
+                        "${PLAIN_LIBRARY}" "${STUB_LIBRARY}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "host test failed: ${status}")
 endif()

@@ -58,9 +58,12 @@ cv::Mat DecoyFinders() {
   cv::Mat scene = Bgr(Pasted(cv::Mat(1, 1, CV_8UC1, cv::Scalar(255)), 1, cv::Size(640, 480), {0, 0}, 4));
   for (const cv::Point corner : {cv::Point(200, 120), cv::Point(380, 120), cv::Point(200, 300)}) {
     cv::rectangle(scene, cv::Rect(corner, cv::Size(70, 70)), cv::Scalar::all(255), cv::FILLED);
-    cv::rectangle(scene, cv::Rect(corner + cv::Point(5, 5), cv::Size(60, 60)), cv::Scalar::all(0), cv::FILLED);
-    cv::rectangle(scene, cv::Rect(corner + cv::Point(15, 15), cv::Size(40, 40)), cv::Scalar::all(255), cv::FILLED);
-    cv::rectangle(scene, cv::Rect(corner + cv::Point(25, 25), cv::Size(20, 20)), cv::Scalar::all(0), cv::FILLED);
+    cv::rectangle(scene, cv::Rect(corner + cv::Point(5, 5), cv::Size(60, 60)), cv::Scalar::all(0),
+                  cv::FILLED);
+    cv::rectangle(scene, cv::Rect(corner + cv::Point(15, 15), cv::Size(40, 40)), cv::Scalar::all(255),
+                  cv::FILLED);
+    cv::rectangle(scene, cv::Rect(corner + cv::Point(25, 25), cv::Size(20, 20)), cv::Scalar::all(0),
+                  cv::FILLED);
   }
   return scene;
 }
@@ -101,19 +104,21 @@ TEST_P(CodeFreeFrame, ReturnsNothing) {
   EXPECT_EQ(std::memcmp(&result, &before, sizeof result), 0) << "the record was written";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, CodeFreeFrame,
-    ::testing::Values(CodeFree{"plain", [] { return PlainFrame(); }},
-                      CodeFree{"cluttered", [] { return ClutteredFrame(); }},
-                      CodeFree{"clutteredLarge",
-                               [] {
-                                 cv::Mat large;
-                                 cv::resize(ClutteredFrame(9), large, cv::Size(1280, 720));
-                                 return large;
-                               }},
-                      CodeFree{"decoyFinders", DecoyFinders}, CodeFree{"monitor", MonitorWithoutCode},
-                      CodeFree{"tiles", Tiles}),
-    [](const ::testing::TestParamInfo<CodeFree>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, CodeFreeFrame,
+                         ::testing::Values(CodeFree{"plain", [] { return PlainFrame(); }},
+                                           CodeFree{"cluttered", [] { return ClutteredFrame(); }},
+                                           CodeFree{"clutteredLarge",
+                                                    [] {
+                                                      cv::Mat large;
+                                                      cv::resize(ClutteredFrame(9), large,
+                                                                 cv::Size(1280, 720));
+                                                      return large;
+                                                    }},
+                                           CodeFree{"decoyFinders", DecoyFinders},
+                                           CodeFree{"monitor", MonitorWithoutCode}, CodeFree{"tiles", Tiles}),
+                         [](const ::testing::TestParamInfo<CodeFree>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Camera pictures without a code: 1280x720 views across the part of a real
 // photo below its code (grass, road, a parking meter's foot).

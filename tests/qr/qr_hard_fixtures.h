@@ -87,7 +87,8 @@ inline cv::Mat OnMonitor(const cv::Mat& gray, int pitch, double photoScale, doub
     }
   }
   const cv::Size size(cvRound(colour.cols * photoScale), cvRound(colour.rows * photoScale));
-  cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(colour.cols / 2.0f, colour.rows / 2.0f), angle, photoScale);
+  cv::Mat turn =
+      cv::getRotationMatrix2D(cv::Point2f(colour.cols / 2.0f, colour.rows / 2.0f), angle, photoScale);
   // The shown picture's centre onto the photo's centre.
   turn.at<double>(0, 2) += (size.width - colour.cols) / 2.0;
   turn.at<double>(1, 2) += (size.height - colour.rows) / 2.0;

@@ -12,11 +12,13 @@ Arguments the library's OpenCV calls would refuse raise ValueError (see rules).
 When libKorvane64Guarded.so lies next to the library (or KORVANE64_GUARDED_LIBRARY
 names it), processors run on its guarded table, and what OpenCV refuses beyond
 those checks raises KorvaneError (KorvaneInputError, a ValueError, for refused
-input; KorvaneMemoryError, a MemoryError, when memory ran out) instead of ending
-the process.
+input; KorvaneMemoryError, a MemoryError, when memory ran out; KorvaneRefusedError,
+a ValueError, for what the guarded table itself refuses) instead of ending the
+process. The exception's message is the reason; OpenCV's function, file and line
+are attributes of it.
 """
 
-from ._errors import KorvaneError, KorvaneInputError, KorvaneMemoryError
+from ._errors import KorvaneError, KorvaneInputError, KorvaneMemoryError, KorvaneRefusedError
 from ._loading import ENVIRONMENT_VARIABLE, GUARDED_VARIABLE, load_guarded, load_library
 from .processor import BorrowedArray, Processor, QrDetection, ReleasedError, VideoProperties
 from .rules import IMAGE_RULES
@@ -29,5 +31,5 @@ def fourcc(code: str) -> int:
 
 
 __all__ = ["Processor", "BorrowedArray", "QrDetection", "ReleasedError", "VideoProperties", "IMAGE_RULES",
-           "KorvaneError", "KorvaneInputError", "KorvaneMemoryError",
+           "KorvaneError", "KorvaneInputError", "KorvaneMemoryError", "KorvaneRefusedError",
            "ENVIRONMENT_VARIABLE", "GUARDED_VARIABLE", "load_library", "load_guarded", "fourcc"]

@@ -1,29 +1,40 @@
 """Image results as Python receives them: an array of its own (the default), or
-a borrowed, read-only view onto the processor's memory.
+a borrowed, read-only view.
 
-The processor keeps one buffer per operation and reuses or reallocates it the
-next time that operation runs, so a view onto it is only good until then. A
-borrowed view therefore carries a lease: the processor (kept alive by it) and
-the generation of the result it shows. Every run of an operation, and the
-processor's release, ends the leases of its earlier results; the checks below
-raise ReleasedError when an ended lease is used.
+The library keeps one buffer per operation and reuses it the next time that
+operation runs on a result of the same size and type, or gives it up and
+allocates another. So a borrowed view carries a lease: its processor (kept
+alive by it), its result slot and the generation of the result it shows.
+Every run of the operation, and the processor's release, ends the leases of
+earlier results; the checked routes below then raise ReleasedError.
 
-Memory: every array over a result buffer, borrowed or raw (np.asarray of a
-borrowed one), leads through its bases to a Keeper, and the processor's memory
-is released only when the host has released it and no Keeper is left. Each
-slot keeps one read-only array over its buffer for as long as the library
-describes the buffer the same way, so a call makes no new array for it: a
-borrowed result is a view of that array, the default a copy of it.
+Memory: a borrowed view never points at memory the library has given up.
+ - Operations whose result keeps the input's size (flips, inversion,
+   morphology, gray conversion, thresholds, masks) hand out views of the
+   library's buffer. When such a buffer still has views and the next run needs
+   a buffer of another size or type, the operation moves to a processor of its
+   own (Processor._move), and the buffer stays where it is with the processor
+   that made it. Every array over a library buffer leads through its bases to a
+   Keeper, and a processor is released only when the host has released it and
+   no Keeper of it is left.
+ - read_frame, label_components and detect_qr, whose buffers the library gives
+   up at the end of a video or on every call, lend a copy the binding owns
+   (a snapshot), reused only when nothing else holds it.
 """
 
 import ctypes
+import sys
+import threading
 from typing import Any, Tuple
 
 import numpy as np
 
 from . import rules
-from ._memory import copy_of
 from ._records import IMAGE_INFO_LAYOUT as _LAYOUT, ImageInfo
+
+_REFERENCES = sys.getrefcount
+# Keepers are made under their Processor's lock but may be collected on any thread.
+_PINS = threading.Lock()
 
 
 class ReleasedError(RuntimeError):
@@ -32,78 +43,102 @@ class ReleasedError(RuntimeError):
 
 
 class Native:
-    """The library's processor as the Python side shares it: the Processor and
-    every array over the processor's memory. Release runs once the host has
-    released it and no array over its memory is left (pins counts the
-    memory keepers alive)."""
+    """One processor of the library as the Python side shares it. Its Release
+    runs once it is closed (the host released it, or no operation runs on it
+    any more) and no array over its memory is left (pins counts the Keepers)."""
 
-    __slots__ = ("pointer", "entries", "released", "pins", "freed")
+    __slots__ = ("pointer", "entries", "closed", "pins", "freed")
 
     def __init__(self, pointer: ctypes.c_void_p, entries: dict):
         self.pointer = pointer
         self.entries = entries
-        self.released = False
+        self.closed = False
         self.pins = 0
         self.freed = False
 
-    def release(self) -> None:
-        self.released = True
-        if self.pins == 0:
-            self.free()
+    def close(self) -> None:
+        with _PINS:
+            self.closed = True
+            free = self.pins == 0 and not self.freed
+            self.freed |= free
+        if free:
+            self.entries["Release"](self.pointer)
+
+    def pin(self) -> None:
+        with _PINS:
+            self.pins += 1
 
     def unpin(self) -> None:
-        self.pins -= 1
-        if self.pins == 0 and self.released:
-            self.free()
-
-    def free(self) -> None:
-        if not self.freed:
-            self.freed = True
+        with _PINS:
+            self.pins -= 1
+            free = self.pins == 0 and self.closed and not self.freed
+            self.freed |= free
+        if free:
             self.entries["Release"](self.pointer)
 
 
 class Keeper:
-    """The exporter of one result buffer's memory (read-only) to numpy: every
-    array over that buffer leads back to it, and while one exists the
-    processor's memory is not released."""
+    """The exporter of one library buffer's memory (read-only) to numpy: every
+    array over that buffer leads back to it, and while one exists its
+    processor is not released."""
 
     __slots__ = ("native", "__array_interface__")
 
     def __init__(self, native: Native, shape: Tuple[int, ...], dtype: np.dtype, address: int):
         self.native = native
         self.__array_interface__ = {"shape": shape, "typestr": dtype.str, "data": (address, True), "version": 3}
-        native.pins += 1
+        native.pin()
 
     def __del__(self):
         self.native.unpin()
 
 
 class ResultSlot:
-    """One result buffer of the processor (both thresholds share one): the
-    generation of its current result, the operation that wrote it, and a
-    read-only array over the buffer as last described, kept while the
-    description stays the same so that a call costs no new array."""
+    """One result buffer (both thresholds share one): the processor it is made
+    on, the generation of its current result, the operation that wrote it, and
+    a read-only array over the buffer as last described, kept while the
+    description stays the same so that a call costs no new array. A slot that
+    snapshots lends copies (see the module's notes)."""
 
-    __slots__ = ("name", "native", "generation", "last_run", "described", "array", "address")
+    __slots__ = ("name", "native", "generation", "last_run", "released", "described", "array", "address",
+                 "reused_for", "snapshots", "snapshot")
 
-    def __init__(self, name: str, native: Native):
+    def __init__(self, name: str, native: Native, snapshots: bool):
         self.name = name
         self.native = native
         self.generation = 0
         self.last_run = None
+        self.released = False
         self.described = None
         self.array = None
         self.address = 0
+        # The input header (rules.record's object) for which the library is known
+        # to reuse the buffer as described: the check before a call is then one `is`.
+        self.reused_for = None
+        self.snapshots = snapshots
+        self.snapshot = None
 
     def rerun(self, operation: str) -> None:
         """Ends the leases of earlier results: operation is about to write the buffer."""
         self.generation += 1
         self.last_run = operation
 
+    def viewed(self) -> bool:
+        """True while an array other than the slot's own is over the library's buffer."""
+        array = self.array
+        return array is not None and self.address != 0 and (_REFERENCES(array) > 2 or _REFERENCES(array.base) > 2)
+
     def forget(self) -> None:
-        """Ends every lease and drops the slot's own hold on the memory."""
+        """Drops the slot's own hold on the buffer: the processor runs elsewhere, or is released."""
+        self.described = self.array = self.reused_for = None
+        self.address = 0
+
+    def end(self) -> None:
+        """Ends every lease: the processor has been released."""
         self.generation += 1
-        self.described = self.array = None
+        self.released = True
+        self.forget()
+        self.snapshot = None
 
     def view(self, info: ImageInfo) -> np.ndarray:
         """The plain read-only array over the buffer that info describes."""
@@ -112,6 +147,7 @@ class ResultSlot:
             self.array = self._array_for(described)
             self.address = described[6]
             self.described = described
+            self.reused_for = None
         return self.array
 
     def _array_for(self, described) -> np.ndarray:
@@ -132,15 +168,31 @@ class ResultSlot:
         array = self.view(info)
         if not array.size:
             return np.zeros(array.shape, array.dtype)
-        if borrow:
-            view = array.view(BorrowedArray)
-            view._lease = (processor, self, self.generation)
-            return view
-        return copy_of(array, self.address)
+        if not borrow:
+            return array.copy()
+        if self.snapshots:
+            array = self._snapshot_of(array)
+        view = array.view(BorrowedArray)
+        view._lease = (processor, self, self.generation)
+        return view
+
+    def _snapshot_of(self, array: np.ndarray) -> np.ndarray:
+        """A read-only copy of array that the binding owns: the last one,
+        overwritten, when nothing else holds it and it has the same shape."""
+        snapshot = self.snapshot
+        if (snapshot is not None and _REFERENCES(snapshot) == 3 and snapshot.shape == array.shape
+                and snapshot.dtype == array.dtype):
+            snapshot.flags.writeable = True
+            np.copyto(snapshot, array)
+        else:
+            snapshot = array.copy()
+        snapshot.flags.writeable = False
+        self.snapshot = snapshot
+        return snapshot
 
     def stale(self, generation: int) -> None:
         """Raises the ReleasedError of a lease of this generation, if it has ended."""
-        if self.native.released:
+        if self.released:
             raise ReleasedError(f"this borrowed {self.name} result is gone: its Processor has been released")
         if self.generation != generation:
             raise ReleasedError(f"this borrowed {self.name} result is out of date: {self.last_run} ran again on "
@@ -162,15 +214,18 @@ def _plain(value):
 
 
 class BorrowedArray(np.ndarray):
-    """A read-only view onto a processor's result, valid until that operation
+    """A read-only view of a processor's result, valid until that operation
     runs again on that processor or the processor is released.
 
-    Indexing, iteration, numpy arithmetic, comparisons and reductions, numpy
-    functions, copy(), astype(), tobytes(), tolist(), repr and passing it to a
-    Processor method first check that the view is still valid and raise
-    ReleasedError when it is not. Raw access to the memory (np.asarray,
-    np.array, memoryview, OpenCV functions) is not checked: copy a borrowed
-    result with .copy() while it is valid if it must last.
+    Indexing, iteration, comparisons, numpy arithmetic and reductions, numpy
+    functions, the array's methods (copy(), flatten(), argmax(), reshape(),
+    ...), copy.copy, pickling, repr and passing it to a Processor method first
+    check that the view is still valid and raise ReleasedError when it is not.
+    Raw access to the memory (np.asarray, np.array, memoryview, OpenCV
+    functions) is not checked: it reads the memory as it is, which stays
+    mapped, and holds the newer result once the operation ran again on an
+    image of the same size and type. Copy a borrowed result with .copy() while
+    it is valid if it must last.
     """
 
     # (processor, slot, generation), set on the array a call hands out: the
@@ -192,7 +247,7 @@ class BorrowedArray(np.ndarray):
                 if not isinstance(array, BorrowedArray):
                     return
                 continue
-            if slot.generation != generation or slot.native.released:
+            if slot.generation != generation:
                 slot.stale(generation)
             return
 
@@ -225,30 +280,21 @@ class BorrowedArray(np.ndarray):
         self.check()
         return self.view(np.ndarray).copy().__reduce__()
 
-    def copy(self, order="C") -> np.ndarray:
-        """An array of its own with the same pixels (a plain ndarray)."""
+    def __reduce_ex__(self, protocol):
         self.check()
-        return self.view(np.ndarray).copy(order)
+        return self.view(np.ndarray).copy().__reduce_ex__(protocol)
 
-    def astype(self, dtype, *arguments, **options) -> np.ndarray:
-        """numpy's astype, after the check; a plain ndarray."""
+    def __copy__(self) -> np.ndarray:
         self.check()
-        return self.view(np.ndarray).astype(dtype, *arguments, **options)
+        return self.view(np.ndarray).copy()
 
-    def tobytes(self, order="C") -> bytes:
-        """The pixels as bytes, after the check."""
-        self.check()
-        return self.view(np.ndarray).tobytes(order)
+    def __deepcopy__(self, memo) -> np.ndarray:
+        return self.__copy__()
 
-    def tolist(self):
-        """The pixels as nested lists, after the check."""
+    @property
+    def T(self):
         self.check()
-        return self.view(np.ndarray).tolist()
-
-    def item(self, *arguments):
-        """One element as a Python number, after the check."""
-        self.check()
-        return self.view(np.ndarray).item(*arguments)
+        return self.transpose()
 
     def __array_ufunc__(self, ufunc, method, *inputs, **options):
         _check_all(inputs)
@@ -261,3 +307,49 @@ class BorrowedArray(np.ndarray):
         _check_all(arguments)
         _check_all(options.values())
         return super().__array_function__(function, types, arguments, options)
+
+
+def _checked(name: str):
+    method = getattr(np.ndarray, name)
+
+    def call(self, *arguments, **options):
+        self.check()
+        return method(self.view(np.ndarray) if name in _PLAIN_RESULTS else self, *arguments, **options)
+
+    call.__name__ = call.__qualname__ = name
+    call.__doc__ = f"numpy's {name}, after the check."
+    return call
+
+
+# The array's methods that read its pixels or hand out a view of them, each
+# checked first; those in _PLAIN_RESULTS give arrays of their own, plain ndarrays.
+_PLAIN_RESULTS = frozenset({
+    "all", "any", "argmax", "argmin", "argpartition", "argsort", "astype", "byteswap", "choose", "clip",
+    "compress", "copy", "cumprod", "cumsum", "diagonal", "dot", "dump", "dumps", "flatten", "item", "max",
+    "mean", "min", "nonzero", "prod", "ptp", "repeat", "round", "searchsorted", "std", "sum", "take",
+    "tobytes", "tofile", "tolist", "trace", "var",
+})
+for _name in _PLAIN_RESULTS | {"ravel", "reshape", "squeeze", "swapaxes", "transpose", "view"}:
+    if hasattr(np.ndarray, _name):
+        setattr(BorrowedArray, _name, _checked(_name))
+del _name
+
+
+def _compared(name: str):
+    method = getattr(np.ndarray, name)
+
+    def compare(self, other):
+        # numpy turns an error inside a comparison into a plain False.
+        self.check()
+        if isinstance(other, BorrowedArray):
+            other.check()
+        return method(self, other)
+
+    compare.__name__ = compare.__qualname__ = name
+    return compare
+
+
+for _name in ("__eq__", "__ne__", "__lt__", "__le__", "__gt__", "__ge__"):
+    setattr(BorrowedArray, _name, _compared(_name))
+del _name
+BorrowedArray.__hash__ = None

@@ -1,7 +1,10 @@
 """The Processor: one Korvane64 processor and its function table."""
 
+import atexit
 import ctypes
 import os
+import threading
+import weakref
 from typing import NamedTuple, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -9,21 +12,15 @@ import numpy as np
 from . import rules
 from ._errors import ErrorRecord, KorvaneError, from_record
 from ._loading import load_guarded, load_library
-from ._memory import copy_of, data_pointer_parts
-from ._records import ENTRIES, IMAGE_INFO_LAYOUT, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
+from ._records import ENTRIES, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
 from ._results import BorrowedArray, Native, ReleasedError, ResultSlot
 
-_NDARRAY = np.ndarray
-_PACK = IMAGE_INFO_LAYOUT.pack_into
-_UNPACK = IMAGE_INFO_LAYOUT.unpack_from
-_POINTER_AT, _DATA_OFFSET = data_pointer_parts() or (None, 0)
 
 Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Bounds = Union[int, Sequence[int]]
 Colour = Tuple[int, int, int]
 
 __all__ = ["Processor", "QrDetection", "VideoProperties", "ReleasedError", "BorrowedArray", "KorvaneError"]
-
 
 class VideoProperties(NamedTuple):
     """Properties of the open video source."""
@@ -60,6 +57,20 @@ _IMAGE_ENTRIES.update(detect_qr="DetectQrCode")
 assert set(_IMAGE_ENTRIES.values()) <= {name for name, _, _ in ENTRIES.values()}
 _RESULTS = {operation: operation for operation in _IMAGE_ENTRIES}
 _RESULTS.update(threshold_otsu="threshold", threshold_fixed="threshold", read_frame="read_frame")
+# Result buffers the library gives up at the end of a video or on every call:
+# their borrowed results are snapshots (see _results).
+_SNAPSHOTS = frozenset({"read_frame", "label_components", "detect_qr"})
+
+# Processors not yet released, so that a script that never releases one still
+# gets its video completed at exit.
+_LIVE: "weakref.WeakSet[Processor]" = weakref.WeakSet()
+
+
+@atexit.register
+def _release_all() -> None:
+    for processor in list(_LIVE):
+        processor.release()
+
 
 
 class Processor:
@@ -68,16 +79,19 @@ class Processor:
         with Processor() as p:
             gray = p.to_gray(picture)
 
-    Leaving the block calls Release exactly once; any later call raises
-    ReleasedError.
+    Leaving the block (or release()) closes the video source and completes the
+    video being written at once; any later call raises ReleasedError.
 
     Image results are arrays of their own (one copy of the processor's result
     per call), valid for as long as Python holds them. With borrow=True a
-    result is instead a read-only BorrowedArray onto the processor's memory, no
-    copy made: it keeps the processor alive, and stays valid until the same
+    result is instead a read-only BorrowedArray, no copy made for the image
+    operations: it keeps the processor alive, and stays valid until the same
     operation runs again on this processor (threshold_otsu and threshold_fixed
-    count as one; read_frame until the next read_frame) or until release; the
-    processor's memory is freed only when the last borrowed array is gone.
+    count as one; read_frame until the next read_frame) or until release. The
+    memory it shows stays mapped for as long as any array over it lives.
+
+    Calls on one Processor from several threads take turns (a lock); release
+    waits for the call in progress. A Processor cannot be copied or pickled.
     """
 
     def __init__(self, library: Optional[Path] = None, guarded: Union[None, bool, Path] = None):
@@ -87,21 +101,25 @@ class Processor:
         next to the main library, when it is there) the processor is a guarded
         one: what OpenCV refuses in a call raises KorvaneError instead of ending
         the process. guarded=False asks for the plain table."""
-        self._native = None
+        self._processor = None
+        self._lock = threading.Lock()
         self._library = load_library(library)
         self._guarded = load_guarded(self._library, guarded)
-        create = self._guarded.CreateGuardedInstance if self._guarded is not None else self._library.CreateInstance
-        table = (ctypes.c_void_p * SLOT_COUNT)()
-        if create(table, SLOT_COUNT) != SLOT_COUNT:
-            raise RuntimeError(f"{create.__name__} could not create a processor")
+        self._create = (self._guarded.CreateGuardedInstance if self._guarded is not None
+                        else self._library.CreateInstance)
+        table = self._new_table()
+        self._functions = list(table[1:])
         self._entries = bind_entries(table)
         # The guarded table's TakeLastError and the record it fills, or None.
         self._take_error = self._guarded.TakeLastError if self._guarded is not None else None
         self._error = ErrorRecord()
         self._error_address = ctypes.addressof(self._error)
-        self._processor = ctypes.c_void_p(table[0])
-        self._native = Native(self._processor, self._entries)
-        self._slots = {name: ResultSlot(name, self._native) for name in set(_RESULTS.values())}
+        self._native = Native(ctypes.c_void_p(table[0]), self._entries)
+        # Every library processor made for this Processor: the first holds the
+        # video source and writer, others take over an image operation whose
+        # earlier buffer is still viewed (see _move).
+        self._natives = [self._native]
+        self._slots = {name: ResultSlot(name, self._native, name in _SNAPSHOTS) for name in set(_RESULTS.values())}
         # Operation -> (its entry, its own ImageInfo, its result slot, the input
         # headers its rules accepted): bound once, reused by every call.
         self._operations = {operation: (self._entries[entry], ImageInfo(), self._slots[_RESULTS[operation]],
@@ -110,6 +128,29 @@ class Processor:
         self._bounds = (None, None, None, None)  # mask_in_range's last (lower, upper) and their byte arrays
         self._writer = None         # (width, height, is_color) of the open writer
         self._frame = None          # (width, height, channels) of the frame read last
+        self._processor = self._native.pointer
+        _LIVE.add(self)
+
+    def _new_table(self):
+        table = (ctypes.c_void_p * SLOT_COUNT)()
+        if self._create(table, SLOT_COUNT) != SLOT_COUNT:
+            raise RuntimeError(f"{self._create.__name__} could not create a processor")
+        return table
+
+    def _move(self, slot: ResultSlot) -> None:
+        """Runs slot's operation on a library processor of its own from now on,
+        leaving the buffer that is still viewed with the processor that made it."""
+        table = self._new_table()
+        if list(table[1:]) != self._functions:  # the entries are the library's, the same for every processor
+            self._entries["Release"](ctypes.c_void_p(table[0]))
+            raise RuntimeError("the library handed out different entries for a second processor")
+        native = Native(ctypes.c_void_p(table[0]), self._entries)
+        self._natives.append(native)
+        old, slot.native = slot.native, native
+        slot.forget()
+        if old is not self._native:
+            self._natives.remove(old)
+            old.close()  # released once the arrays over its buffer are gone
 
     # Lifetime
 
@@ -122,22 +163,43 @@ class Processor:
         return False
 
     def release(self) -> None:
-        """Releases the processor (at most once). Later calls raise ReleasedError,
-        so do borrowed results; their memory is freed when the last of them is gone."""
-        native = self._native
-        if native is not None and not native.released:
-            self._processor = None
+        """Releases the processor (at most once), after the call in progress in
+        another thread: the video source is closed and the video being written
+        completed at once. Later calls raise ReleasedError, so do borrowed
+        results; the memory they show is freed when the last of them is gone."""
+        with self._lock:
+            if self._processor is None:
+                return
+            pointer, self._processor = self._processor, None
+            _LIVE.discard(self)
+            entries = self._entries
+            entries["CloseWriter"](pointer)
+            entries["CloseCapture"](pointer)
+            if self._take_error is not None:
+                self._take_error(pointer, self._error_address)  # nothing to raise to: a release cannot fail
+            self._writer = self._frame = None
             for slot in self._slots.values():
-                slot.forget()
-            native.release()
+                slot.end()
+            for native in self._natives:
+                native.close()
 
     close = release
 
     def __del__(self):
         # Borrowed results keep their Processor alive, so none is left here;
         # arrays made from them with np.asarray still hold the memory.
-        if getattr(self, "_native", None) is not None:
+        if getattr(self, "_processor", None) is not None:
             self.release()
+
+    def __reduce_ex__(self, protocol):
+        raise TypeError("a Processor cannot be copied or pickled: it owns a processor of the library; "
+                        "create another Processor")
+
+    def __copy__(self):
+        self.__reduce_ex__(0)
+
+    def __deepcopy__(self, memo):
+        self.__reduce_ex__(0)
 
     @property
     def released(self) -> bool:
@@ -155,54 +217,49 @@ class Processor:
         return self._take_error is not None
 
     def _call(self, entry, *arguments):
+        """A video entry on the processor, under the lock; entries that answer
+        false or nothing raise the guarded table's error, if one is pending."""
+        with self._lock:
+            return self._call_locked(entry, *arguments)
+
+    def _call_locked(self, entry, *arguments):
         processor = self._live()
         result = self._entries[entry](processor, *arguments)
         if not result and self._take_error is not None:
-            self._raise_taken(_operation_name(entry))
+            self._raise_taken(_operation_name(entry), processor)
         return result
 
-    def _raise_taken(self, operation: str) -> None:
-        """Raises the error the guarded table kept for the last call, if any."""
-        if self._take_error(self._processor, self._error_address):
+    def _raise_taken(self, operation: str, processor) -> None:
+        """Raises the error the guarded table kept for the last call on processor, if any."""
+        if self._take_error(processor, self._error_address):
             raise from_record(operation, self._error)
 
     def _image_operation(self, operation, image, borrow, extra=(), bounds=None):
-        processor = self._processor
-        if processor is None:
-            self._live()
-        entry, info, slot, known = self._operations[operation]
-        # The common case spelled out, as each step costs on every call: a
-        # C-contiguous ndarray of a shape and type the rules already accepted
-        # (rules.record does the same and handles every other input).
-        header = known.get((image.dtype, image.shape)) if type(image) is _NDARRAY else None
-        if header is not None and _POINTER_AT is not None and image.flags.c_contiguous:
-            _PACK(info, 0, *header, _POINTER_AT(id(image) + _DATA_OFFSET).value)
-            kept = image
-        else:
-            kept = rules.record(operation, image, info, known)
-        if bounds is not None:  # mask_in_range's bounds, checked against the image's channels
-            extra = self._bound_addresses(info.channels, *bounds)
-        slot.generation += 1  # slot.rerun(operation), inline
-        slot.last_run = operation
-        entry(processor, info, *extra)
-        take_error = self._take_error
-        if take_error is not None and take_error(processor, self._error_address):
-            raise from_record(operation, self._error)
-        del kept  # the input pixels were needed only during the call
-        # The result buffer as the slot saw it last (ResultSlot.take, inline).
-        array = slot.array
-        if _UNPACK(info) == slot.described and array.size:
-            if borrow:
-                view = array.view(BorrowedArray)
-                view._lease = (self, slot, slot.generation)
-                return view
-            return copy_of(array, slot.address)
-        return slot.take(info, borrow, self)
+        with self._lock:
+            if self._processor is None:
+                self._live()
+            entry, info, slot, known = self._operations[operation]
+            kept, header = rules.record(operation, image, info, known)
+            if bounds is not None:  # mask_in_range's bounds, checked against the image's channels
+                extra = self._bound_addresses(info.channels, *bounds)
+            if header is not slot.reused_for and not slot.snapshots and slot.viewed():
+                if rules.result_header(operation, header) != slot.described[:6]:
+                    self._move(slot)  # the library would give up a buffer that arrays still show
+                else:
+                    slot.reused_for = header  # the library reuses the buffer for this input
+            slot.generation += 1  # slot.rerun(operation), inline
+            slot.last_run = operation
+            processor = slot.native.pointer
+            entry(processor, info, *extra)
+            del kept  # the input pixels were needed only during the call
+            if self._take_error is not None:
+                self._raise_taken(operation, processor)
+            return slot.take(info, borrow, self)
 
     # Video input
 
     def open_video(self, name: Path, attempts: int = 1) -> bool:
-        """Opens a video file (or any name OpenCV accepts); True when open."""
+        """Opens a video file, a still image (one frame), or any name OpenCV accepts; True when open."""
         name = rules.path("open_video", "name", name)
         attempts = rules.int32("open_video", "attempts", attempts)
         return bool(self._call("OpenVideo", name, attempts))
@@ -224,16 +281,18 @@ class Processor:
         return VideoProperties(info.width, info.height, info.frameCount, info.fps)
 
     def read_frame(self, borrow: bool = False) -> Optional[np.ndarray]:
-        """The next frame, or None at the end (and then write_frame has no frame)."""
-        self._live()
-        info = ImageInfo()
-        slot = self._slots["read_frame"]
-        slot.rerun("read_frame")
-        self._frame = None  # a read that fails empties the processor's frame
-        if not self._call("ReadFrame", ctypes.byref(info)):
-            return None
-        self._frame = (info.width, info.height, info.type // 8 + 1)
-        return slot.take(info, borrow, self)
+        """The next frame, or None at the end (and then write_frame has no frame).
+        Borrowed, it is a read-only copy that the binding owns."""
+        with self._lock:
+            self._live()
+            info = ImageInfo()
+            slot = self._slots["read_frame"]
+            slot.rerun("read_frame")
+            self._frame = None  # a read that fails empties the processor's frame
+            if not self._call_locked("ReadFrame", ctypes.byref(info)):
+                return None
+            self._frame = (info.width, info.height, info.type // 8 + 1)
+            return slot.take(info, borrow, self)
 
     def set_position_msec(self, msec: float) -> bool:
         """Moves the source to a time in milliseconds; True when the source did."""
@@ -252,6 +311,7 @@ class Processor:
     def open_writer(self, path: Path, fourcc: Union[str, int], fps: float, width: int, height: int,
                     is_color: bool = True) -> bool:
         """Opens a video file for writing; fourcc as a string such as "MJPG". True when open.
+        A still image: a .png path with "PNG " (or .jpg with "MJPG"), one write_image.
 
         The writer then takes frames of exactly width x height: (height, width, 3)
         blue-green-red ones when is_color, else one-channel ones; write_image and
@@ -262,31 +322,36 @@ class Processor:
         code = rules.fourcc(operation, fourcc)
         fps = rules.real(operation, "fps", fps, positive=True)
         width, height = rules.frame_size(operation, width, height)
-        self._live()
-        self._writer = None  # opening closes the writer that was open
-        opened = bool(self._call("OpenWriter", path, code, fps, width, height, bool(is_color)))
-        if opened:
-            self._writer = (width, height, bool(is_color))
-        return opened
+        with self._lock:
+            self._live()
+            self._writer = None  # opening closes the writer that was open
+            opened = bool(self._call_locked("OpenWriter", path, code, fps, width, height, bool(is_color)))
+            if opened:
+                self._writer = (width, height, bool(is_color))
+            return opened
 
     def close_writer(self) -> None:
         """Completes and closes the file being written."""
-        self._call("CloseWriter")
-        self._writer = None
+        with self._lock:
+            self._call_locked("CloseWriter")
+            self._writer = None
 
     def write_frame(self) -> None:
         """Appends the frame read last."""
-        self._live()
-        rules.writer_frame("write_frame", self._writer, self._frame)
-        self._call("WriteFrame")
+        with self._lock:
+            self._live()
+            rules.writer_frame("write_frame", self._writer, self._frame)
+            self._call_locked("WriteFrame")
 
     def write_image(self, image: np.ndarray) -> None:
         """Appends an image of your own; it is read in place and not changed."""
-        self._live()
-        info, kept = rules.image_info("write_image", image)
-        rules.writer_frame("write_image", self._writer, (info.width, info.height, info.channels))
-        self._call("WriteImage", ctypes.byref(info))
-        del kept
+        with self._lock:
+            self._live()
+            info, kept = rules.image_info("write_image", image)
+            rules.writer_frame("write_image", self._writer, (info.width, info.height, info.channels))
+            self._call_locked("WriteImage", ctypes.byref(info))
+            del kept
+
 
     # Image operations: each returns its result, an array of its own unless borrow=True
 
@@ -356,7 +421,6 @@ class Processor:
         result is the processor's copy of the input, annotated when a code was
         decoded and drawing was asked for (borrowed: valid until the next detect_qr)."""
         operation = "detect_qr"
-        self._live()
         result = QrCodeResult()
         result.drawOutline = 1 if draw_outline else 0
         result.outlineThickness = rules.outline_thickness(operation, outline_thickness)
@@ -364,17 +428,22 @@ class Processor:
         result.textScale = rules.real(operation, "text_scale", text_scale)
         result.outlineColor[:] = rules.colour(operation, "outline_color", outline_color)
         result.textColor[:] = rules.colour(operation, "text_color", text_color)
-        entry, info, slot, known = self._operations[operation]
-        kept = rules.record(operation, image, info, known)
-        slot.rerun(operation)
-        found = bool(entry(self._processor, info, ctypes.byref(result)))
-        if not found and self._take_error is not None:
-            self._raise_taken(operation)
-        del kept
-        annotated = slot.take(info, borrow, self)
-        if not found:
-            return QrDetection(False, b"", np.zeros((0, 2), np.int32), annotated)
-        text = ctypes.string_at(result.text, result.textLength) if result.textLength > 0 else b""
-        count = result.pointCount
-        corners = np.array([(result.pointsX[i], result.pointsY[i]) for i in range(count)], np.int32).reshape(count, 2)
+        with self._lock:
+            self._live()
+            entry, info, slot, known = self._operations[operation]
+            kept, _ = rules.record(operation, image, info, known)
+            slot.rerun(operation)
+            processor = slot.native.pointer
+            found = bool(entry(processor, info, ctypes.byref(result)))
+            if not found and self._take_error is not None:
+                self._raise_taken(operation, processor)
+            del kept
+            annotated = slot.take(info, borrow, self)
+            if not found:
+                return QrDetection(False, b"", np.zeros((0, 2), np.int32), annotated)
+            # Copied before the lock is let go: the next detect_qr frees these buffers.
+            text = ctypes.string_at(result.text, result.textLength) if result.textLength > 0 else b""
+            count = result.pointCount
+            corners = np.array([(result.pointsX[i], result.pointsY[i]) for i in range(count)],
+                               np.int32).reshape(count, 2)
         return QrDetection(True, text, corners, annotated)

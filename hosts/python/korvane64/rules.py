@@ -3,21 +3,28 @@
 The library checks no input: what OpenCV refuses raises a C++ exception, and a
 C++ exception that reaches ctypes ends the Python process. So each call is
 checked here first, and a refused argument raises ValueError naming the
-operation and the problem. This module is the one list of those rules; the
+operation and the problem (TypeError where an image is not an array at all). This module is the one list of those rules; the
 processor only calls it.
 """
 
 import math
+import os
 from typing import Any, Dict, FrozenSet, List, NamedTuple, NoReturn, Optional, Tuple
 
 import numpy as np
 
-from ._memory import data_pointer, data_pointer_parts
+from ._memory import data_pointer
 from ._records import IMAGE_INFO_LAYOUT as _LAYOUT, ImageInfo
 
 INT32_MIN, INT32_MAX = -(2 ** 31), 2 ** 31 - 1
 MAX_CHANNELS = 512         # OpenCV's CV_CN_MAX
 MAX_THICKNESS = 32767      # cv::polylines refuses thicker lines, and negative ones
+# cv::flip mirrors a row of 2**31 - 1 pixels wrongly (it counts to width + 1 in
+# an int), and cv::dilate and cv::erode size their row buffers in an int as
+# (width + 2) pixels rounded up to 64 bytes: past these, OpenCV's arithmetic wraps.
+MAX_MIRRORED_WIDTH = INT32_MAX - 1
+MAX_MORPHOLOGY_ROW = INT32_MAX - 64
+_MORPHOLOGY_OPERATIONS = ("dilate", "erode")
 
 # numpy element type -> OpenCV depth code.
 DEPTHS = {
@@ -94,8 +101,14 @@ def image_header(operation: str, image: np.ndarray) -> Tuple[int, int, int, int,
         fail(operation, f"{channels} channels; at most {MAX_CHANNELS}")
     if image.size > INT32_MAX:
         fail(operation, f"the image has {image.size} elements; at most {INT32_MAX} (shape {image.shape})")
-    if image.nbytes // height > INT32_MAX:
+    row = image.nbytes // height
+    if row > INT32_MAX:
         fail(operation, f"the image is too large (shape {image.shape})")
+    if operation == "flip_horizontal" and width > MAX_MIRRORED_WIDTH:
+        fail(operation, f"takes a width of at most {MAX_MIRRORED_WIDTH} pixels, not {width}")
+    if operation in _MORPHOLOGY_OPERATIONS and row + 2 * (row // width) > MAX_MORPHOLOGY_ROW:
+        fail(operation, f"takes a row of at most {MAX_MORPHOLOGY_ROW} bytes with its border, "
+                         f"not {row} bytes (shape {image.shape})")
 
     rule = IMAGE_RULES.get(operation)
     if rule is not None:
@@ -122,44 +135,56 @@ def headers(operation: str) -> Dict[Tuple[np.dtype, Tuple[int, ...]], Tuple[int,
     return _HEADERS.setdefault(operation, {})
 
 
-def record(operation: str, image: Any, info: ImageInfo, known: Optional[dict] = None) -> np.ndarray:
+_NDARRAY = np.ndarray
+_PACK = _LAYOUT.pack_into
+
+
+def record(operation: str, image: Any, info: ImageInfo, known: Optional[dict] = None
+           ) -> Tuple[np.ndarray, Tuple[int, ...]]:
     """Fills info to describe image's pixels for operation, or raises
-    ValueError; returns the array to keep alive during the call. known is
-    headers(operation), passed by callers that keep it.
+    ValueError (TypeError for what is no array); returns the array to keep
+    alive during the call and the header written (one object per accepted
+    dtype and shape, see headers). known is headers(operation), passed by
+    callers that keep it.
 
     A C-contiguous array is used in place; any other is first made contiguous
     (that one copy is the only one). A borrowed result must still be valid."""
-    if type(image) is not np.ndarray:
-        if not isinstance(image, np.ndarray):
-            fail(operation, f"expects a numpy array, not {type(image).__name__}")
+    if type(image) is not _NDARRAY:
+        if not isinstance(image, _NDARRAY):
+            raise TypeError(f"{operation}: expects a numpy array, not {type(image).__name__}")
         check = getattr(image, "check", None)
         if check is not None:
             check()
     if known is None:
         known = headers(operation)
-    key = (image.dtype, image.shape)
-    header = known.get(key)
+    header = known.get((image.dtype, image.shape))
     if header is None:
         header = image_header(operation, image)
         if len(known) >= _HEADERS_KEPT:
             known.clear()
-        known[key] = header
+        known[image.dtype, image.shape] = header
     if not image.flags.c_contiguous:
         image = np.ascontiguousarray(image)
-    if _POINTER_AT is not None:
-        _LAYOUT.pack_into(info, 0, *header, _POINTER_AT(id(image) + _DATA_OFFSET).value)
-    else:
-        _LAYOUT.pack_into(info, 0, *header, data_pointer(image))
-    return image
+    _PACK(info, 0, *header, data_pointer(image))
+    return image, header
 
 
-_POINTER_AT, _DATA_OFFSET = data_pointer_parts() or (None, 0)
+def result_header(operation: str, header: Tuple[int, ...]) -> Tuple[int, ...]:
+    """The first six ImageInfo fields of the result that operation makes of an
+    input with these fields: what the result buffer must hold for the library
+    to reuse it rather than allocate another."""
+    _, depth, _, width, height, _ = header
+    if operation == "to_gray":
+        return depth, depth, 1, width, height, 1
+    if operation == "mask_in_range":
+        return 0, 0, 1, width, height, 1
+    return tuple(header)  # flips, inversion, morphology and thresholds keep type and size
 
 
 def image_info(operation: str, image: np.ndarray) -> Tuple[ImageInfo, np.ndarray]:
     """(a new ImageInfo over the array's own pixels, the array to keep alive); see record."""
     info = ImageInfo()
-    kept = record(operation, image, info)
+    kept, _ = record(operation, image, info)
     return info, kept
 
 
@@ -203,13 +228,11 @@ def real(operation: str, name: str, value: Any, positive: bool = False) -> float
 
 
 def path(operation: str, name: str, value: Any) -> bytes:
-    """A file name as bytes with no NUL, the library's zero-terminated string."""
-    if isinstance(value, str):
-        value = value.encode()
-    elif hasattr(value, "__fspath__"):
-        value = value.__fspath__()
-        value = value.encode() if isinstance(value, str) else value
-    if not isinstance(value, bytes):
+    """A file name as bytes with no NUL, the library's zero-terminated string;
+    str names in the file system's encoding, as os.listdir gives them."""
+    try:
+        value = os.fsencode(value)
+    except TypeError:
         fail(operation, f"{name} must be a str, bytes or path, not {type(value).__name__}")
     if b"\0" in value:
         fail(operation, f"{name} contains a NUL character")

@@ -47,7 +47,8 @@ bool IsFinderPattern(const std::vector<cv::Point>& outer, const std::vector<cv::
   if (cv::norm(o.centre - c.centre) > 0.2 * side || cv::norm(h.centre - c.centre) > 0.2 * side) return false;
   const cv::RotatedRect box = cv::minAreaRect(outer);
   const double boxArea = static_cast<double>(box.size.area());
-  const double aspect = std::max(box.size.width, box.size.height) / std::max(1.0f, std::min(box.size.width, box.size.height));
+  const double aspect =
+      std::max(box.size.width, box.size.height) / std::max(1.0f, std::min(box.size.width, box.size.height));
   return boxArea > 0 && o.area / boxArea > 0.7 && aspect < 2.5;
 }
 
@@ -85,6 +86,33 @@ std::vector<FinderPattern> FindFinderPatterns(const cv::Mat& gray) {
   return HoldsFinderPair(coarser) ? coarser : patterns;
 }
 
+namespace {
+
+// The code's corners from its top-left pattern and the two others.
+std::vector<cv::Point> CodeCorners(const FinderPattern& corner, const FinderPattern& a,
+                                   const FinderPattern& b) {
+  const cv::Point2f topLeft = corner.centre;
+  cv::Point2f right = a.centre, down = b.centre;
+  // In image coordinates (y down) the top-right pattern lies clockwise of the
+  // bottom-left one, seen from the top-left.
+  if ((right - topLeft).cross(down - topLeft) < 0) std::swap(right, down);
+  const cv::Point2f bottomRight = right + down - topLeft;
+  const cv::Point2f middle = (right + down) * 0.5f;
+  // Pattern centres lie 3.5 modules in from the code's corners; the module is
+  // a seventh of a pattern's side.
+  const double module = (corner.side + a.side + b.side) / 21.0;
+  const double halfSpan = cv::norm(right - topLeft) / 2;
+  const float outwards = static_cast<float>((halfSpan + 3.5 * module) / std::max(halfSpan, 1.0));
+  std::vector<cv::Point> corners;
+  for (const cv::Point2f& p : {topLeft, right, bottomRight, down}) {
+    corners.emplace_back(cvRound(middle.x + (p.x - middle.x) * outwards),
+                         cvRound(middle.y + (p.y - middle.y) * outwards));
+  }
+  return corners;
+}
+
+}  // namespace
+
 bool HoldsFinderPair(const std::vector<FinderPattern>& patterns) {
   // One pattern alone turns up in ordinary scenes (windows, tiles, printed
   // frames) far more often than two of about the same size.
@@ -98,32 +126,27 @@ bool HoldsFinderPair(const std::vector<FinderPattern>& patterns) {
 }
 
 std::vector<cv::Point> CornersFromFinders(const std::vector<FinderPattern>& patterns) {
-  if (patterns.size() != 3) return {};
-  // The top-left pattern is where the two others meet at about a right angle.
-  size_t corner = 0;
-  double bestCosine = 2;
-  for (size_t i = 0; i < 3; ++i) {
-    const cv::Point2f a = patterns[(i + 1) % 3].centre - patterns[i].centre;
-    const cv::Point2f b = patterns[(i + 2) % 3].centre - patterns[i].centre;
-    const double cosine = std::abs(a.dot(b)) / (cv::norm(a) * cv::norm(b) + 1e-9);
-    if (cosine < bestCosine) bestCosine = cosine, corner = i;
-  }
-  if (bestCosine > 0.35) return {};
-  cv::Point2f topLeft = patterns[corner].centre, right = patterns[(corner + 1) % 3].centre,
-              down = patterns[(corner + 2) % 3].centre;
-  // In image coordinates (y down) the top-right pattern lies clockwise of the
-  // bottom-left one, seen from the top-left.
-  if ((right - topLeft).cross(down - topLeft) < 0) std::swap(right, down);
-  const cv::Point2f bottomRight = right + down - topLeft;
-  const cv::Point2f middle = (right + down) * 0.5f;
-  // Pattern centres lie 3.5 modules in from the code's corners; the module is
-  // a seventh of a pattern's side.
-  const double module = (patterns[0].side + patterns[1].side + patterns[2].side) / 21.0;
-  const double halfSpan = cv::norm(right - topLeft) / 2;
-  const float outwards = static_cast<float>((halfSpan + 3.5 * module) / std::max(halfSpan, 1.0));
+  // Of all triples, the one of most alike sizes whose corner comes nearest to a
+  // right angle with two arms of about the same length.
+  const size_t n = std::min<size_t>(patterns.size(), 12);
+  double best = 0.35;
   std::vector<cv::Point> corners;
-  for (const cv::Point2f& p : {topLeft, right, bottomRight, down})
-    corners.emplace_back(cvRound(middle.x + (p.x - middle.x) * outwards), cvRound(middle.y + (p.y - middle.y) * outwards));
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j)
+      for (size_t k = j + 1; k < n; ++k) {
+        if (i == j || i == k) continue;
+        const FinderPattern &corner = patterns[i], &a = patterns[j], &b = patterns[k];
+        const double smallest = std::min({corner.side, a.side, b.side});
+        const double largest = std::max({corner.side, a.side, b.side});
+        const cv::Point2f toA = a.centre - corner.centre, toB = b.centre - corner.centre;
+        const double lengthA = cv::norm(toA), lengthB = cv::norm(toB);
+        if (largest > 1.5 * smallest || lengthA < 1.5 * largest || lengthB < 1.5 * largest) continue;
+        if (std::max(lengthA, lengthB) > 1.5 * std::min(lengthA, lengthB)) continue;
+        const double cosine = std::abs(toA.dot(toB)) / (lengthA * lengthB);
+        if (cosine >= best) continue;
+        best = cosine;
+        corners = CodeCorners(corner, a, b);
+      }
   return corners;
 }
 

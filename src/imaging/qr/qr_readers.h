@@ -37,8 +37,9 @@ QrReading ReadWithZbar(const cv::Mat& gray, int lineStep);
 // image around a candidate's corners, scaled down to at most `longestSide`. Its text is converted to UTF-8
 // where it hands out raw payload bytes; empty when nothing decodes.
 std::string ReadWithWeChat(const cv::Mat& gray, const std::vector<cv::Point>& candidate, int longestSide);
-// The same decoder on the whole gray image, scaled down to at most 960 px.
-std::string ReadWithWeChatWhole(const cv::Mat& gray);
+// The same decoder on the whole gray image, scaled down to at most 960 px;
+// `corners` are where the code lies, where known, for its character sets.
+std::string ReadWithWeChatWhole(const cv::Mat& gray, const std::vector<cv::Point>& corners);
 
 // A finder pattern (the nested square, ring and ring at three corners of a
 // code) found by its contours: its centre and side, in pixels of the image.
@@ -52,8 +53,8 @@ struct FinderPattern {
 std::vector<FinderPattern> FindFinderPatterns(const cv::Mat& gray);
 // Two patterns of about the same size: the evidence that gates that decoder.
 bool HoldsFinderPair(const std::vector<FinderPattern>& patterns);
-// The code's corners in cv::QRCodeDetector's order from exactly three
-// patterns, empty when they do not make one code's corners.
+// The code's corners in cv::QRCodeDetector's order from the three patterns
+// that look most like one code's, empty when no three do.
 std::vector<cv::Point> CornersFromFinders(const std::vector<FinderPattern>& patterns);
 
 // The whole chain: zxing first, then OpenCV and the other fallbacks side by

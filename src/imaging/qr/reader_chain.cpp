@@ -208,11 +208,18 @@ bool EvidenceOfACode(const BroadReadings& r) {
   return HoldsFinderPair(r.finders) || r.opencv.corners.size() == 4 || r.zxing.corners.size() == 4;
 }
 
+// Where the whole-image decoder's code lies: three finder patterns that make
+// one code's corners, else the candidate a reader located, else unknown.
+std::vector<cv::Point> WholeImageCorners(const BroadReadings& r) {
+  std::vector<cv::Point> corners = CornersFromFinders(r.finders);
+  if (corners.empty()) corners = r.zxing.corners.size() == 4 ? r.zxing.corners : r.opencv.corners;
+  return corners;
+}
+
 // Stage 4: ZBar on a larger copy and the WeChat decoder on the whole image, side
-// by side. WeChat's corners come from the finder patterns where all three were
-// seen, else its text comes without corners.
+// by side. WeChat's text may come without corners.
 QrReading ReadOnEvidence(const cv::Mat& gray, const BroadReadings& r) {
-  QrReading zbar, wechat;
+  QrReading zbar, wechat{{}, WholeImageCorners(r)};
   std::vector<std::function<void()>> tasks;
 #if KORVANE_HAVE_ZBAR
   if (gray.total() > kZbarBroadPixels) {
@@ -224,12 +231,11 @@ QrReading ReadOnEvidence(const cv::Mat& gray, const BroadReadings& r) {
   }
 #endif
 #if KORVANE_HAVE_WECHAT_QRCODE
-  tasks.push_back([&] { wechat.text = ReadWithWeChatWhole(gray); });
+  tasks.push_back([&] { wechat.text = ReadWithWeChatWhole(gray, wechat.corners); });
 #endif
   RunSideBySide(tasks);
   if (!zbar.text.empty()) return zbar;
-  if (!wechat.text.empty()) wechat.corners = CornersFromFinders(r.finders);
-  return wechat;
+  return wechat.text.empty() ? QrReading{} : wechat;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace korvane {
 
 namespace {
 
-// The same for a whole frame: on photos the decoder reads clearly more at
+// Longest side of the whole image handed to the decoder: on photos the decoder reads clearly more at
 // 960 than at 640, and nearly as much as at full size for a tenth of its time.
 constexpr int kWholeLongestSide = 960;
 
@@ -23,8 +23,10 @@ cv::Rect AreaAround(const std::vector<cv::Point>& candidate, const cv::Size& siz
   return grown & cv::Rect(cv::Point(0, 0), size);
 }
 
-// The decoder on `input` scaled down to at most `longestSide`.
-std::string DecodeScaledDown(cv::Mat input, int longestSide) {
+// The decoder on `input` (a part of `gray`) scaled down to at most
+// `longestSide`; `corners` are where the code lies in `gray`, where known.
+std::string DecodeScaledDown(cv::Mat input, int longestSide, const cv::Mat& gray,
+                             const std::vector<cv::Point>& corners) {
   const int longest = std::max(input.cols, input.rows);
   if (longest > longestSide) {
     const double factor = static_cast<double>(longestSide) / longest;
@@ -36,8 +38,9 @@ std::string DecodeScaledDown(cv::Mat input, int longestSide) {
   // of its input, so none are asked for.
   cv::wechat_qrcode::WeChatQRCode decoder;
   for (const std::string& text : decoder.detectAndDecode(input)) {
-    // Byte and Kanji segments come back as the symbol's raw bytes.
-    if (!text.empty()) return ToUtf8(text);
+    // Byte and Kanji segments come back as the symbol's raw bytes, whatever
+    // character set its designators name.
+    if (!text.empty()) return PayloadToUtf8(text, gray, corners);
   }
   return {};
 }
@@ -50,12 +53,12 @@ std::string ReadWithWeChat(const cv::Mat& gray, const std::vector<cv::Point>& ca
   if (area.empty()) return {};
   // On a whole frame without a code this decoder takes up to hundreds of
   // milliseconds, on the area around a candidate a few.
-  return DecodeScaledDown(gray(area), longestSide);
+  return DecodeScaledDown(gray(area), longestSide, gray, candidate);
 }
 
-std::string ReadWithWeChatWhole(const cv::Mat& gray) {
+std::string ReadWithWeChatWhole(const cv::Mat& gray, const std::vector<cv::Point>& corners) {
   if (gray.type() != CV_8UC1 || gray.empty()) return {};
-  return DecodeScaledDown(gray, kWholeLongestSide);
+  return DecodeScaledDown(gray, kWholeLongestSide, gray, corners);
 }
 
 }  // namespace korvane

@@ -1,11 +1,17 @@
 // The C# host file (hosts/csharp/Korvane64.cs) used as a C# program uses it,
-// under Mono: its records against the C compiler's layout, gray values, a QR
-// code, a refused input that throws while the process lives on, and a short
-// recording read back.
+// under Mono: its records, slots and error kinds against the C header, gray
+// values, a QR code, a refused input that throws while the process lives on,
+// arguments refused before the call, a short recording and a still image read
+// back, a recording left undisposed, the plain library refused by name, and the
+// one-byte bools of a library that leaves the upper bytes of its answer dirty.
 // Arguments: guarded library, layout file (record_layout), QR code as
-// qrencode's ASCII, its text, scratch folder, 1 when the library decodes QR.
+// qrencode's ASCII, its text, scratch folder, 1 when the library decodes QR,
+// plain library, dirty-bool stub library.
+// Cases that would crash the process if the host file let them through run in a
+// child: HostTest.exe child CASE LIBRARY FILE.
 using System;
 using System.Collections.Generic;
+using System.Diagnostics;
 using System.IO;
 using System.Reflection;
 using System.Runtime.InteropServices;
@@ -29,10 +35,20 @@ static class HostTest
         var types = new Dictionary<string, Type> {
             { "ImageInfo", typeof(ImageInfo) }, { "VideoInfo", typeof(VideoInfo) },
             { "QrCodeResult", typeof(QrCodeResult) }, { "KorvaneError", typeof(KorvaneError) } };
+        var enums = new Dictionary<string, Type> {
+            { "KorvaneSlot", typeof(Slot) }, { "KorvaneErrorKind", typeof(KorvaneErrorKind) } };
         var matched = new HashSet<string>();
+        var enumValues = new HashSet<string>();
         foreach (string line in File.ReadAllLines(layoutFile))
         {
             string[] parts = line.Split(' ');
+            string[] qualified = parts[0].Split('.');
+            if (enums.ContainsKey(qualified[0]))
+            {
+                EnumMatchesC(enums[qualified[0]], qualified[1], int.Parse(parts[1]));
+                enumValues.Add(parts[0]);
+                continue;
+            }
             if (parts.Length == 3 && parts[1] == "size")
             {
                 int size = Marshal.SizeOf(types[parts[0]]);
@@ -63,7 +79,36 @@ static class HostTest
         foreach (Type type in types.Values)
             foreach (FieldInfo f in type.GetFields(BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance))
                 Check(matched.Contains(type.Name + "." + f.Name), type.Name + "." + f.Name + " has no C counterpart");
-        Check(matched.Count == 30, matched.Count + " fields compared");
+        Check(matched.Count == 33, matched.Count + " fields compared");
+        foreach (var pair in enums)
+        {
+            int inC = CountWithPrefix(enumValues, pair.Key + ".");
+            int here = Enum.GetNames(pair.Value).Length;
+            Check(inC == here && inC > 0, pair.Value.Name + " has " + here + " values, C " + inC);
+        }
+    }
+
+    static int CountWithPrefix(HashSet<string> names, string prefix)
+    {
+        int count = 0;
+        foreach (string name in names)
+            if (name.StartsWith(prefix)) count++;
+        return count;
+    }
+
+    // KORVANE_SLOT_READ_FRAME -> ReadFrame: the C name without its prefix, its
+    // words joined; letter case aside, the C# name must be the same.
+    static void EnumMatchesC(Type type, string cName, int expected)
+    {
+        string words = cName.Substring(cName.IndexOf('_', "KORVANE_".Length) + 1).Replace("_", "");
+        foreach (string name in Enum.GetNames(type))
+        {
+            if (!string.Equals(name, words, StringComparison.OrdinalIgnoreCase)) continue;
+            int value = (int)Enum.Parse(type, name);
+            Check(value == expected, type.Name + "." + name + " is " + value + ", C says " + cName + " " + expected);
+            return;
+        }
+        Check(false, type.Name + " has no " + cName);
     }
 
     static void CheckOffset(Type type, string field, int expected)
@@ -102,9 +147,12 @@ static class HostTest
             }
             catch (KorvaneException e)
             {
-                Check(e.Kind == KorvaneErrorKind.OpenCv && e.Slot == Slot.ToGray && e.OpencvCode != 0,
-                      "exception " + e.Kind + " " + e.Slot + " " + e.OpencvCode);
-                Check(e.Message.Contains("OpenCV"), "message: " + e.Message);
+                Check(e.Kind == KorvaneErrorKind.OpenCv && e.Slot == Slot.ToGray && e.OpenCvCode != 0,
+                      "exception " + e.Kind + " " + e.Slot + " " + e.OpenCvCode);
+                Check(e.Message.Contains("Invalid number of channels") && !e.Message.StartsWith("OpenCV("),
+                      "message: " + e.Message);
+                Check(e.Function != "" && e.File.Contains("color") && e.Line > 0,
+                      "raised in '" + e.Function + "' at '" + e.File + "':" + e.Line);
             }
             Check(image.Equals(before), "the refused ImageInfo changed");
         }
@@ -163,14 +211,282 @@ static class HostTest
         Check(frames == 5, frames + " frames read");
     }
 
+    static bool Throws<T>(Action call) where T : Exception
+    {
+        try { call(); }
+        catch (T) { return true; }
+        return false;
+    }
+
+    // The library reads 1 bound byte for one channel, 3 for three or four; the
+    // host file refuses other lengths instead of letting it read past them.
+    static void MaskInRangeBounds(Processor p, string library)
+    {
+        var cases = new[] {
+            new { Type = ImageInfo.Bgr8, Lower = 3, Upper = 3, Accepted = true },
+            new { Type = ImageInfo.Bgr8, Lower = 1, Upper = 1, Accepted = false },
+            new { Type = ImageInfo.Bgr8, Lower = 3, Upper = 1, Accepted = false },
+            new { Type = ImageInfo.Gray8, Lower = 1, Upper = 1, Accepted = true },
+            new { Type = ImageInfo.Gray8, Lower = 3, Upper = 3, Accepted = false },
+            new { Type = ImageInfo.Bgra8, Lower = 3, Upper = 3, Accepted = true },
+            new { Type = ImageInfo.Bgra8, Lower = 4, Upper = 4, Accepted = false } };
+        foreach (var c in cases)
+        {
+            const int side = 32;
+            int channels = (c.Type >> 3) + 1;
+            var pixels = new byte[side * side * channels];
+            for (int i = 0; i < pixels.Length; i++) pixels[i] = 200;
+            GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
+            try
+            {
+                var image = ImageInfo.Over(pin.AddrOfPinnedObject(), c.Type, side, side);
+                ImageInfo before = image;
+                byte[] lower = new byte[c.Lower], upper = new byte[c.Upper];
+                for (int i = 0; i < upper.Length; i++) upper[i] = 255;
+                string what = "MaskInRange on " + channels + " channel(s), bounds " + c.Lower + " and " + c.Upper;
+                bool refused = Throws<ArgumentException>(() => p.MaskInRange(ref image, lower, upper));
+                Check(refused != c.Accepted, what + (refused ? " refused" : " accepted"));
+                if (refused)
+                {
+                    Check(image.Equals(before), what + ": the refused ImageInfo changed");
+                    continue;
+                }
+                int inside = 0;
+                foreach (byte b in image.CopyPixels()) if (b == 255) inside++;
+                Check(inside == side * side, what + ": " + inside + " of " + side * side + " pixels in range");
+            }
+            finally { pin.Free(); }
+        }
+        Check(RunChild("mask-null", library, "") == 0, "MaskInRange with null bounds did not throw ArgumentNullException");
+    }
+
+    // Refused by the host file before the call: a cut path would name another
+    // file, and the library would hand a negative size to OpenCV.
+    static void PathsAndSizesRefused(Processor p, string folder)
+    {
+        string cut = Path.Combine(folder, "cut.avi");
+        Check(Throws<ArgumentException>(() => p.OpenWriter(cut + "\0.txt", "MJPG", 10, 32, 24)),
+              "a writer path with NUL accepted");
+        Check(!File.Exists(cut), "a writer path with NUL reached the library");
+        Check(Throws<ArgumentException>(() => p.OpenVideo(cut + "\0")), "a video name with NUL accepted");
+        Check(Throws<ArgumentNullException>(() => p.OpenVideo(null)), "a null video name accepted");
+        Check(Throws<ArgumentNullException>(() => p.OpenWriter(null, "MJPG", 10, 32, 24)), "a null writer path accepted");
+        foreach (int[] size in new[] { new[] { -5, -5 }, new[] { -1, 24 }, new[] { 32, -1 } })
+        {
+            Check(Throws<ArgumentException>(() => p.OpenWriter(cut, "MJPG", 10, size[0], size[1])),
+                  "a writer of " + size[0] + "x" + size[1] + " accepted");
+            Check(!File.Exists(cut), "a writer of " + size[0] + "x" + size[1] + " reached the library");
+        }
+    }
+
+    // The still-image recipe: a PNG written by the library's writer reads back
+    // as a one-frame source with its pixels unchanged; its gray result, written
+    // with isColor false, reads back as three equal channels.
+    static void StillImageRoundTrip(Processor p, string folder)
+    {
+        const int width = 8, height = 6;
+        var colour = new byte[width * height * 3];
+        for (int i = 0; i < colour.Length; i++) colour[i] = (byte)(i * 7);
+        GCHandle pin = GCHandle.Alloc(colour, GCHandleType.Pinned);
+        try { WriteStill(p, Path.Combine(folder, "still.png"), ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, width, height), true); }
+        finally { pin.Free(); }
+
+        byte[] read = ReadStill(p, Path.Combine(folder, "still.png"), width, height);
+        Check(System.Linq.Enumerable.SequenceEqual(read, colour), "the still image's pixels changed");
+        pin = GCHandle.Alloc(read, GCHandleType.Pinned);
+        byte[] gray;
+        try
+        {
+            var image = ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, width, height);
+            p.ToGray(ref image);
+            gray = image.CopyPixels();
+            WriteStill(p, Path.Combine(folder, "gray.png"), image, false);
+        }
+        finally { pin.Free(); }
+
+        byte[] back = ReadStill(p, Path.Combine(folder, "gray.png"), width, height);
+        bool same = back.Length == gray.Length * 3;
+        for (int i = 0; same && i < back.Length; i++) same = back[i] == gray[i / 3];
+        Check(same, "the gray still image did not read back as three channels of its gray");
+    }
+
+    static void WriteStill(Processor p, string path, ImageInfo image, bool isColor)
+    {
+        Check(p.OpenWriter(path, "png ", 1, image.Width, image.Height, isColor), "PNG writer not open for " + path);
+        p.WriteImage(image);
+        p.CloseWriter();
+    }
+
+    // The pixels of a still image's one frame, 8-bit BGR of the file's size,
+    // copied before the second read, which answers false and frees the frame.
+    static byte[] ReadStill(Processor p, string path, int width, int height)
+    {
+        var frame = new ImageInfo();
+        Check(p.OpenVideo(path), path + " did not open");
+        Check(p.ReadFrame(ref frame), path + " gave no frame");
+        bool expected = frame.Type == ImageInfo.Bgr8 && frame.Width == width && frame.Height == height;
+        Check(expected, path + " read as type " + frame.Type + " " + frame.Width + "x" + frame.Height);
+        byte[] pixels = expected ? frame.CopyPixels() : new byte[0];
+        Check(!p.ReadFrame(ref frame), path + " gave a second frame");
+        p.CloseCapture();
+        return pixels;
+    }
+
+    const int AbandonedFrames = 12;
+
+    // A child records and drops its processor without Dispose; the finalizer
+    // completes the file, whose frames then all decode.
+    static void UndisposedRecordingCompleted(Processor p, string library, string folder)
+    {
+        string path = Path.Combine(folder, "undisposed.avi");
+        Check(RunChild("undisposed-writer", library, path) == 0, "the recording child failed");
+        Check(p.OpenVideo(path), "the undisposed recording does not open (" +
+              (File.Exists(path) ? new FileInfo(path).Length + " bytes" : "no file") + ")");
+        var frame = new ImageInfo();
+        int frames = 0;
+        while (p.ReadFrame(ref frame)) frames++;
+        Check(frames == AbandonedFrames, "the undisposed recording holds " + frames + " of " + AbandonedFrames + " frames");
+        p.CloseCapture();
+    }
+
+    static void PlainLibraryNamed(string plainLibrary)
+    {
+        try
+        {
+            new Library(plainLibrary);
+            Check(false, "the plain library was loaded as the guarded one");
+        }
+        catch (ArgumentException e)
+        {
+            Check(e.Message.Contains(plainLibrary) && e.Message.Contains("libKorvane64Guarded.so"),
+                  "plain library refused with: " + e.Message);
+        }
+    }
+
+    static void ThrowsRecord(Action call, KorvaneErrorKind kind, Slot slot, int code, string message,
+                             string function, string file, int line)
+    {
+        try
+        {
+            call();
+            Check(false, slot + " did not throw");
+        }
+        catch (KorvaneException e)
+        {
+            Check(e.Kind == kind && e.Slot == slot && e.OpenCvCode == code && e.Message == message &&
+                  e.Function == function && e.File == file && e.Line == line,
+                  slot + " threw " + e.Kind + " " + e.Slot + " " + e.OpenCvCode + " '" + e.Message + "' '" +
+                  e.Function + "' '" + e.File + "' " + e.Line);
+        }
+    }
+
+    // The stub answers false with the upper bytes of the register set: every
+    // bool entry must read only the low byte. Its two errors arrive field by field.
+    static void StubBoolsAndErrors(string stubLibrary)
+    {
+        using (var p = new Processor(stubLibrary))
+        {
+            ThrowsRecord(() => p.WriteFrame(), KorvaneErrorKind.Refused, Slot.WriteFrame, 0,
+                         "writer expects 64x48 frames with 3 channels, got 640x480 with 3", "", "", 0);
+            var gray = new ImageInfo();
+            ThrowsRecord(() => p.ThresholdFixed(ref gray, 1), KorvaneErrorKind.OpenCv, Slot.ThresholdFixed, -2,
+                         "stub reason", "double cv::threshold(...)", "./modules/imgproc/src/thresh.cpp", 1555);
+            var image = new ImageInfo();
+            var qr = new QrCodeResult();
+            var answers = new Dictionary<string, Func<bool>> {
+                { "OpenVideo", () => p.OpenVideo("x") }, { "OpenCamera", () => p.OpenCamera(0) },
+                { "ReadFrame", () => p.ReadFrame(ref image) },
+                { "OpenWriter", () => p.OpenWriter("x.avi", "MJPG", 10, 32, 24) },
+                { "SetPositionMsec", () => p.SetPositionMsec(0) }, { "SetPositionFrame", () => p.SetPositionFrame(0) },
+                { "SetFps", () => p.SetFps(10) }, { "DetectQrCode", () => p.DetectQrCode(ref image, ref qr) } };
+            foreach (var answer in answers)
+                Check(!answer.Value(), answer.Key + " read a false with dirty upper bytes as true");
+        }
+    }
+
+    // Mono reads a returned bool as one byte whatever the marshalling says, so
+    // the stub cannot show a missing I1 there; .NET reads four. Every bool of
+    // every entry type must say one byte.
+    static void BoolsMarshalledAsOneByte()
+    {
+        int bools = 0;
+        foreach (Type type in typeof(Entries).GetNestedTypes())
+        {
+            MethodInfo invoke = type.GetMethod("Invoke");
+            var marshalled = new List<ParameterInfo>(invoke.GetParameters());
+            marshalled.Add(invoke.ReturnParameter);
+            foreach (ParameterInfo parameter in marshalled)
+            {
+                if (parameter.ParameterType != typeof(bool)) continue;
+                bools++;
+                var how = (MarshalAsAttribute)Attribute.GetCustomAttribute(parameter, typeof(MarshalAsAttribute));
+                Check(how != null && (how.Value == UnmanagedType.I1 || how.Value == UnmanagedType.U1),
+                      type.Name + (parameter.Position < 0 ? " result" : " " + parameter.Name) + " is not a one-byte bool");
+            }
+        }
+        Check(bools == 9, bools + " bools in the entry types, 9 expected");  // 8 results and isColor
+    }
+
+    // Runs this program again as a child for one case; its exit code.
+    static int RunChild(string name, string library, string file)
+    {
+        string self = Assembly.GetEntryAssembly().Location;
+        var start = new ProcessStartInfo(Process.GetCurrentProcess().MainModule.FileName,
+                                         "\"" + self + "\" child " + name + " \"" + library + "\" \"" + file + "\"");
+        start.UseShellExecute = false;
+        using (Process child = Process.Start(start))
+        {
+            child.WaitForExit();
+            return child.ExitCode;
+        }
+    }
+
+    static int Child(string name, string library, string file)
+    {
+        if (name == "mask-null")
+        {
+            // Not guarded, the library reads bounds at address 0: mono ends with SIGSEGV.
+            using (var p = new Processor(library))
+            {
+                var pixels = new byte[3];
+                GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
+                try
+                {
+                    var image = ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, 1, 1);
+                    bool lower = Throws<ArgumentNullException>(() => p.MaskInRange(ref image, null, new byte[3]));
+                    bool upper = Throws<ArgumentNullException>(() => p.MaskInRange(ref image, new byte[3], null));
+                    return lower && upper ? 0 : 1;
+                }
+                finally { pin.Free(); }
+            }
+        }
+        if (name == "undisposed-writer")
+        {
+            var p = new Processor(library);
+            var pixels = new byte[32 * 24 * 3];
+            GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
+            if (!p.OpenWriter(file, "MJPG", 10, 32, 24)) return 1;
+            for (int i = 0; i < AbandonedFrames; i++)
+                p.WriteImage(ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, 32, 24));
+            pin.Free();
+            return 0;  // p is left to the runtime
+        }
+        Console.Error.WriteLine("unknown child case " + name);
+        return 2;
+    }
+
     static int Main(string[] args)
     {
-        if (args.Length != 6)
+        if (args.Length == 4 && args[0] == "child") return Child(args[1], args[2], args[3]);
+        if (args.Length != 8)
         {
-            Console.Error.WriteLine("usage: HostTest.exe LIBRARY LAYOUT QR_ASCII QR_TEXT FOLDER QR_DECODES");
+            Console.Error.WriteLine("usage: HostTest.exe LIBRARY LAYOUT QR_ASCII QR_TEXT FOLDER QR_DECODES PLAIN STUB");
             return 2;
         }
         LayoutMatchesC(args[1]);
+        PlainLibraryNamed(args[6]);
+        StubBoolsAndErrors(args[7]);
+        BoolsMarshalledAsOneByte();
         using (var p = new Processor(args[0]))
         {
             RefusedInputThrows(p);
@@ -179,7 +495,11 @@ static class HostTest
                 QrCodeDecodes(p, args[2], args[3]);
             else
                 Console.WriteLine("skipped QR: DetectQrCode cannot decode in this build: no QR reader that decodes was built in");
+            MaskInRangeBounds(p, args[0]);
+            PathsAndSizesRefused(p, args[4]);
             RecordsAndReadsBack(p, args[4]);
+            StillImageRoundTrip(p, args[4]);
+            UndisposedRecordingCompleted(p, args[0], args[4]);
         }
         if (failures != 0)
         {

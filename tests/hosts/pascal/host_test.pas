@@ -1,9 +1,14 @@
 { The Pascal unit (hosts/pascal/Korvane64.pas) used as a Free Pascal program
-  uses it: its records against the C compiler's layout, gray values, a QR
-  code, a refused input that raises while the process lives on, and a short
-  recording read back.
+  uses it: its records, slots and error kinds against the C header, gray
+  values, a QR code, a refused input that raises while the process lives on,
+  arguments refused before the call, a short recording and a still image read
+  back, the plain library refused by name, and the one-byte bools of a library
+  that leaves the upper bytes of its answer dirty.
   Arguments: guarded library, layout file (record_layout), QR code as
-  qrencode's ASCII, its text, scratch folder, 1 when the library decodes QR. }
+  qrencode's ASCII, its text, scratch folder, 1 when the library decodes QR,
+  plain library, stand-in library (guarded_stub).
+  Cases that would crash the process if the unit let them through run in a
+  child: host_test child CASE LIBRARY. }
 program host_test;
 
 {$mode delphi}
@@ -27,7 +32,63 @@ var
   Qr: TQrCodeResult;
   Error: TKorvaneError;
 
-{ This unit's size or offset of a line's name in the C layout file. }
+type
+  TNamedValue = record
+    Name: string;
+    Value: Int32;
+  end;
+
+const
+  { The unit's constants under their C names (record_layout prints "Enum.NAME value"). }
+  Constants: array[0..31] of TNamedValue = (
+    (Name: 'KorvaneSlot.KORVANE_SLOT_PROCESSOR'; Value: KORVANE_SLOT_PROCESSOR),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_RELEASE'; Value: KORVANE_SLOT_RELEASE),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_OPEN_VIDEO'; Value: KORVANE_SLOT_OPEN_VIDEO),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_OPEN_CAMERA'; Value: KORVANE_SLOT_OPEN_CAMERA),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_CLOSE_CAPTURE'; Value: KORVANE_SLOT_CLOSE_CAPTURE),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_GET_VIDEO_INFO'; Value: KORVANE_SLOT_GET_VIDEO_INFO),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_READ_FRAME'; Value: KORVANE_SLOT_READ_FRAME),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_OPEN_WRITER'; Value: KORVANE_SLOT_OPEN_WRITER),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_CLOSE_WRITER'; Value: KORVANE_SLOT_CLOSE_WRITER),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_WRITE_FRAME'; Value: KORVANE_SLOT_WRITE_FRAME),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_WRITE_IMAGE'; Value: KORVANE_SLOT_WRITE_IMAGE),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_SET_POSITION_MSEC'; Value: KORVANE_SLOT_SET_POSITION_MSEC),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_SET_POSITION_FRAME'; Value: KORVANE_SLOT_SET_POSITION_FRAME),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_SET_FPS'; Value: KORVANE_SLOT_SET_FPS),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_FLIP_VERTICAL'; Value: KORVANE_SLOT_FLIP_VERTICAL),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_FLIP_HORIZONTAL'; Value: KORVANE_SLOT_FLIP_HORIZONTAL),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_INVERT'; Value: KORVANE_SLOT_INVERT),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_DILATE'; Value: KORVANE_SLOT_DILATE),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_ERODE'; Value: KORVANE_SLOT_ERODE),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_TO_GRAY'; Value: KORVANE_SLOT_TO_GRAY),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_THRESHOLD_OTSU'; Value: KORVANE_SLOT_THRESHOLD_OTSU),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_THRESHOLD_FIXED'; Value: KORVANE_SLOT_THRESHOLD_FIXED),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_LABEL_COMPONENTS'; Value: KORVANE_SLOT_LABEL_COMPONENTS),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_MASK_IN_RANGE'; Value: KORVANE_SLOT_MASK_IN_RANGE),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_DETECT_QR_CODE'; Value: KORVANE_SLOT_DETECT_QR_CODE),
+    (Name: 'KorvaneSlot.KORVANE_SLOT_COUNT'; Value: KORVANE_SLOT_COUNT),
+    (Name: 'KorvaneErrorKind.KORVANE_ERROR_NONE'; Value: KORVANE_ERROR_NONE),
+    (Name: 'KorvaneErrorKind.KORVANE_ERROR_OPENCV'; Value: KORVANE_ERROR_OPENCV),
+    (Name: 'KorvaneErrorKind.KORVANE_ERROR_OUT_OF_MEMORY'; Value: KORVANE_ERROR_OUT_OF_MEMORY),
+    (Name: 'KorvaneErrorKind.KORVANE_ERROR_STD'; Value: KORVANE_ERROR_STD),
+    (Name: 'KorvaneErrorKind.KORVANE_ERROR_UNKNOWN'; Value: KORVANE_ERROR_UNKNOWN),
+    (Name: 'KorvaneErrorKind.KORVANE_ERROR_REFUSED'; Value: KORVANE_ERROR_REFUSED));
+
+function PascalConstant(const Name: string; out Value: PtrUInt): Boolean;
+var
+  Named: TNamedValue;
+begin
+  for Named in Constants do
+    if Named.Name = Name then
+    begin
+      Value := Named.Value;
+      Exit(True);
+    end;
+  Result := False;
+end;
+
+{ This unit's size or offset of a line's name in the C layout file, or the
+  value of a constant. }
 function PascalLayout(const Name: string; out Value: PtrUInt): Boolean;
 
   function Offset(Field, Rec: Pointer): PtrUInt;
@@ -43,7 +104,8 @@ begin
     'QrCodeResult.text', 'QrCodeResult.pointCount', 'QrCodeResult.pointsX', 'QrCodeResult.pointsY',
     'QrCodeResult.drawOutline', 'QrCodeResult.outlineThickness', 'QrCodeResult.drawText',
     'QrCodeResult.textScale', 'QrCodeResult.outlineColor', 'QrCodeResult.textColor', 'KorvaneError',
-    'KorvaneError.kind', 'KorvaneError.slot', 'KorvaneError.opencvCode', 'KorvaneError.message']) of
+    'KorvaneError.kind', 'KorvaneError.slot', 'KorvaneError.opencvCode', 'KorvaneError.line',
+    'KorvaneError.message', 'KorvaneError.function', 'KorvaneError.file']) of
     0: Value := SizeOf(TImageInfo);
     1: Value := Offset(@Image.&type, @Image);
     2: Value := Offset(@Image.depth, @Image);
@@ -73,9 +135,12 @@ begin
     26: Value := Offset(@Error.kind, @Error);
     27: Value := Offset(@Error.slot, @Error);
     28: Value := Offset(@Error.opencvCode, @Error);
-    29: Value := Offset(@Error.message, @Error);
+    29: Value := Offset(@Error.line, @Error);
+    30: Value := Offset(@Error.message, @Error);
+    31: Value := Offset(@Error.&function, @Error);
+    32: Value := Offset(@Error.&file, @Error);
   else
-    Result := False;
+    Result := PascalConstant(Name, Value);
   end;
 end;
 
@@ -101,7 +166,7 @@ begin
   finally
     Lines.Free;
   end;
-  Check(Compared = 30, IntToStr(Compared) + ' sizes and offsets compared');
+  Check(Compared = 33 + Length(Constants), IntToStr(Compared) + ' sizes, offsets and constants compared');
 end;
 
 procedure GrayOfBlueAndRed(P: TKorvaneProcessor);
@@ -133,9 +198,12 @@ begin
     on E: EKorvane do
     begin
       Raised := True;
-      Check((E.Kind = KORVANE_ERROR_OPENCV) and (E.Slot = KORVANE_SLOT_TO_GRAY) and (E.OpencvCode <> 0),
-        Format('exception %d %d %d', [E.Kind, E.Slot, E.OpencvCode]));
-      Check(Pos('OpenCV', E.Message) > 0, 'message: ' + E.Message);
+      Check((E.Kind = KORVANE_ERROR_OPENCV) and (E.Slot = KORVANE_SLOT_TO_GRAY) and (E.OpenCvCode <> 0),
+        Format('exception %d %d %d', [E.Kind, E.Slot, E.OpenCvCode]));
+      Check((E.FunctionName <> '') and (Pos('color', E.FileName) > 0) and (E.Line > 0),
+        Format('raised in ''%s'' at ''%s'':%d', [E.FunctionName, E.FileName, E.Line]));
+      Check((Pos('Invalid number of channels', E.Message) > 0) and (Pos('OpenCV(', E.Message) <> 1),
+        'message: ' + E.Message);
     end;
   end;
   Check(Raised, 'ToGray of one channel did not raise');
@@ -205,16 +273,349 @@ begin
   Check(Frames = 5, IntToStr(Frames) + ' frames read');
 end;
 
+{ The library reads 1 bound byte for one channel, 3 for three or four; the
+  unit refuses other lengths instead of letting it read past them. }
+procedure MaskInRangeBounds(P: TKorvaneProcessor; const LibraryPath: string);
+type
+  TBoundsCase = record
+    ElementType, Lower, Upper: Int32;
+    Accepted: Boolean;
+  end;
+const
+  Side = 32;
+  Cases: array[0..6] of TBoundsCase = (
+    (ElementType: KORVANE_BGR8; Lower: 3; Upper: 3; Accepted: True),
+    (ElementType: KORVANE_BGR8; Lower: 1; Upper: 1; Accepted: False),
+    (ElementType: KORVANE_BGR8; Lower: 3; Upper: 1; Accepted: False),
+    (ElementType: KORVANE_GRAY8; Lower: 1; Upper: 1; Accepted: True),
+    (ElementType: KORVANE_GRAY8; Lower: 3; Upper: 3; Accepted: False),
+    (ElementType: KORVANE_BGRA8; Lower: 3; Upper: 3; Accepted: True),
+    (ElementType: KORVANE_BGRA8; Lower: 4; Upper: 4; Accepted: False));
+var
+  C: TBoundsCase;
+  Pixels, Lower, Upper: array of Byte;
+  Info, Before: TImageInfo;
+  Channels, I, Inside: Integer;
+  Refused: Boolean;
+  What: string;
+begin
+  for C in Cases do
+  begin
+    Channels := (C.ElementType shr 3) + 1;
+    SetLength(Pixels, Side * Side * Channels);
+    FillChar(Pixels[0], Length(Pixels), 200);
+    SetLength(Lower, C.Lower);
+    SetLength(Upper, C.Upper);
+    FillChar(Lower[0], Length(Lower), 0);
+    FillChar(Upper[0], Length(Upper), 255);
+    Info := ImageOver(@Pixels[0], C.ElementType, Side, Side);
+    Before := Info;
+    What := Format('MaskInRange on %d channel(s), bounds %d and %d', [Channels, C.Lower, C.Upper]);
+    Refused := False;
+    try
+      P.MaskInRange(Info, Lower, Upper);
+    except
+      on EArgumentException do Refused := True;
+    end;
+    Check(Refused <> C.Accepted, What + IfThen(Refused, ' refused', ' accepted'));
+    if Refused then
+    begin
+      Check(CompareMem(@Info, @Before, SizeOf(Info)), What + ': the refused ImageInfo changed');
+      Continue;
+    end;
+    Inside := 0;
+    for I := 0 to Side * Side - 1 do
+      if PByte(Info.data)[I] = 255 then Inc(Inside);
+    Check(Inside = Side * Side, Format('%s: %d of %d pixels in range', [What, Inside, Side * Side]));
+  end;
+  Check(ExecuteProcess(ParamStr(0), ['child', 'mask-empty', LibraryPath, '']) = 0,
+    'MaskInRange with empty bounds did not raise EArgumentException');
+end;
+
+{ Refused by the unit before the call: a cut path would name another file,
+  and the library would hand a negative size to OpenCV. }
+procedure PathsAndSizesRefused(P: TKorvaneProcessor; const Folder: string);
+type
+  TSize = record
+    Width, Height: Int32;
+  end;
+const
+  Sizes: array[0..2] of TSize = ((Width: -5; Height: -5), (Width: -1; Height: 24), (Width: 32; Height: -1));
+var
+  Cut: string;
+  Size: TSize;
+
+  function Refused(Writer: Boolean; const Path: string; Width, Height: Int32): Boolean;
+  begin
+    Result := False;
+    try
+      if Writer then P.OpenWriter(Path, 'MJPG', 10, Width, Height) else P.OpenVideo(Path);
+    except
+      on EArgumentException do Result := True;
+    end;
+  end;
+
+begin
+  Cut := IncludeTrailingPathDelimiter(Folder) + 'cut.avi';
+  Check(Refused(True, Cut + #0'.txt', 32, 24), 'a writer path with #0 accepted');
+  Check(not FileExists(Cut), 'a writer path with #0 reached the library');
+  Check(Refused(False, Cut + #0, 0, 0), 'a video name with #0 accepted');
+  for Size in Sizes do
+  begin
+    Check(Refused(True, Cut, Size.Width, Size.Height), Format('a writer of %dx%d accepted', [Size.Width, Size.Height]));
+    Check(not FileExists(Cut), Format('a writer of %dx%d reached the library', [Size.Width, Size.Height]));
+  end;
+end;
+
+procedure WriteStill(P: TKorvaneProcessor; const Path: string; const Image: TImageInfo; IsColor: Boolean);
+begin
+  Check(P.OpenWriter(Path, 'png ', 1, Image.width, Image.height, IsColor), 'PNG writer not open for ' + Path);
+  P.WriteImage(Image);
+  P.CloseWriter;
+end;
+
+{ The pixels of a still image's one frame, 8-bit BGR of the file's size,
+  copied before the second read, which answers false and frees the frame. }
+function ReadStill(P: TKorvaneProcessor; const Path: string; Width, Height: Int32): TBytes;
+var
+  Frame: TImageInfo;
+  Expected: Boolean;
+begin
+  Result := nil;
+  FillChar(Frame, SizeOf(Frame), 0);
+  Check(P.OpenVideo(Path), Path + ' did not open');
+  Check(P.ReadFrame(Frame), Path + ' gave no frame');
+  Expected := (Frame.&type = KORVANE_BGR8) and (Frame.width = Width) and (Frame.height = Height);
+  Check(Expected, Format('%s read as type %d %dx%d', [Path, Frame.&type, Frame.width, Frame.height]));
+  if Expected then
+  begin
+    SetLength(Result, Width * Height * 3);
+    Move(Frame.data^, Result[0], Length(Result));
+  end;
+  Check(not P.ReadFrame(Frame), Path + ' gave a second frame');
+  P.CloseCapture;
+end;
+
+{ The still-image recipe: a PNG written by the library's writer reads back as
+  a one-frame source with its pixels unchanged; its gray result, written with
+  IsColor false, reads back as three equal channels. }
+procedure StillImageRoundTrip(P: TKorvaneProcessor; const Folder: string);
+const
+  Width = 8;
+  Height = 6;
+var
+  Colour, Read, Gray, Back: TBytes;
+  I: Integer;
+  Image: TImageInfo;
+  Same: Boolean;
+begin
+  SetLength(Colour, Width * Height * 3);
+  for I := 0 to High(Colour) do Colour[I] := Byte(I * 7);
+  WriteStill(P, IncludeTrailingPathDelimiter(Folder) + 'still.png', ImageOver(@Colour[0], KORVANE_BGR8, Width, Height),
+    True);
+  Read := ReadStill(P, IncludeTrailingPathDelimiter(Folder) + 'still.png', Width, Height);
+  Check((Length(Read) = Length(Colour)) and CompareMem(@Read[0], @Colour[0], Length(Colour)),
+    'the still image''s pixels changed');
+  if Length(Read) = 0 then Exit;
+  Image := ImageOver(@Read[0], KORVANE_BGR8, Width, Height);
+  P.ToGray(Image);
+  SetLength(Gray, Width * Height);
+  Move(Image.data^, Gray[0], Length(Gray));
+  WriteStill(P, IncludeTrailingPathDelimiter(Folder) + 'gray.png', Image, False);
+  Back := ReadStill(P, IncludeTrailingPathDelimiter(Folder) + 'gray.png', Width, Height);
+  Same := Length(Back) = 3 * Length(Gray);
+  I := 0;
+  while Same and (I < Length(Back)) do
+  begin
+    Same := Back[I] = Gray[I div 3];
+    Inc(I);
+  end;
+  Check(Same, 'the gray still image did not read back as three channels of its gray');
+end;
+
+procedure PlainLibraryNamed(const PlainLibrary: string);
+var
+  Lib: TKorvaneLibrary;
+begin
+  try
+    Lib := TKorvaneLibrary.Create(PlainLibrary);
+    Lib.Free;
+    Check(False, 'the plain library was loaded as the guarded one');
+  except
+    on E: EArgumentException do
+      Check((Pos(PlainLibrary, E.Message) > 0) and (Pos('libKorvane64Guarded.so', E.Message) > 0),
+        'plain library refused with: ' + E.Message);
+  end;
+end;
+
+procedure RaisesRecord(P: TKorvaneProcessor; Slot, Kind, Code: Int32; const Message, FunctionName, FileName: string;
+  Line: Int32);
+var
+  Info: TImageInfo;
+  Raised: Boolean = False;
+begin
+  FillChar(Info, SizeOf(Info), 0);
+  try
+    if Slot = KORVANE_SLOT_WRITE_FRAME then P.WriteFrame else P.ThresholdFixed(Info, 1);
+  except
+    on E: EKorvane do
+    begin
+      Raised := True;
+      Check((E.Kind = Kind) and (E.Slot = Slot) and (E.OpenCvCode = Code) and (E.Message = Message) and
+        (E.FunctionName = FunctionName) and (E.FileName = FileName) and (E.Line = Line),
+        Format('slot %d raised %d %d %d ''%s'' ''%s'' ''%s'' %d',
+        [Slot, E.Kind, E.Slot, E.OpenCvCode, E.Message, E.FunctionName, E.FileName, E.Line]));
+    end;
+  end;
+  Check(Raised, Format('slot %d did not raise', [Slot]));
+end;
+
+{ The stand-in answers false with the upper bytes of the register set: every
+  bool entry must read only the low byte. Its two errors arrive field by field. }
+procedure StubBoolsAndErrors(const StubLibrary: string);
+var
+  Lib: TKorvaneLibrary;
+  P: TKorvaneProcessor;
+  Info: TImageInfo;
+  QrResult: TQrCodeResult;
+begin
+  Lib := TKorvaneLibrary.Create(StubLibrary);
+  P := TKorvaneProcessor.Create(Lib);
+  try
+    RaisesRecord(P, KORVANE_SLOT_WRITE_FRAME, KORVANE_ERROR_REFUSED, 0,
+      'writer expects 64x48 frames with 3 channels, got 640x480 with 3', '', '', 0);
+    RaisesRecord(P, KORVANE_SLOT_THRESHOLD_FIXED, KORVANE_ERROR_OPENCV, -2, 'stub reason',
+      'double cv::threshold(...)', './modules/imgproc/src/thresh.cpp', 1555);
+    FillChar(Info, SizeOf(Info), 0);
+    FillChar(QrResult, SizeOf(QrResult), 0);
+    Check(not P.OpenVideo('x'), 'OpenVideo read a false with dirty upper bytes as true');
+    Check(not P.OpenCamera(0), 'OpenCamera read a false with dirty upper bytes as true');
+    Check(not P.ReadFrame(Info), 'ReadFrame read a false with dirty upper bytes as true');
+    Check(not P.OpenWriter('x.avi', 'MJPG', 10, 32, 24), 'OpenWriter read a false with dirty upper bytes as true');
+    Check(not P.SetPositionMsec(0), 'SetPositionMsec read a false with dirty upper bytes as true');
+    Check(not P.SetPositionFrame(0), 'SetPositionFrame read a false with dirty upper bytes as true');
+    Check(not P.SetFps(10), 'SetFps read a false with dirty upper bytes as true');
+    Check(not P.DetectQrCode(Info, QrResult), 'DetectQrCode read a false with dirty upper bytes as true');
+  finally
+    P.Free;
+    Lib.Free;
+  end;
+end;
+
+const
+  UnfreedFrames = 12;
+
+{ Frames of a recording, read back through P; -1 when it does not open. }
+function FramesIn(P: TKorvaneProcessor; const Path: string): Integer;
+var
+  Frame: TImageInfo;
+begin
+  if not P.OpenVideo(Path) then Exit(-1);
+  Result := 0;
+  FillChar(Frame, SizeOf(Frame), 0);
+  while P.ReadFrame(Frame) do Inc(Result);
+  P.CloseCapture;
+end;
+
+procedure Record32x24(P: TKorvaneProcessor; const Path: string; Frames: Integer);
+var
+  Pixels: array[0..32 * 24 * 3 - 1] of Byte;
+  I: Integer;
+begin
+  FillChar(Pixels, SizeOf(Pixels), 90);
+  Check(P.OpenWriter(Path, 'MJPG', 10, 32, 24), 'writer not open for ' + Path);
+  for I := 1 to Frames do P.WriteImage(ImageOver(@Pixels[0], KORVANE_BGR8, 32, 24));
+end;
+
+{ A recording whose processor is never freed: a child ends by an unhandled
+  exception, and the unit's finalization completes the file. A library freed
+  before its processor releases it, completing its file too. }
+procedure UnfreedRecordingsCompleted(P: TKorvaneProcessor; const LibraryPath, Folder: string);
+var
+  Path: string;
+  Code: Integer;
+  Lib: TKorvaneLibrary;
+  Orphan: TKorvaneProcessor;
+  Raised: Boolean = False;
+begin
+  Path := IncludeTrailingPathDelimiter(Folder) + 'unfreed.avi';
+  Code := ExecuteProcess(ParamStr(0), ['child', 'unfreed-writer', LibraryPath, Path]);
+  Check(Code = 217, Format('the recording child ended with %d, not by its unhandled exception', [Code]));
+  Check(FramesIn(P, Path) = UnfreedFrames,
+    Format('the unfreed recording holds %d of %d frames', [FramesIn(P, Path), UnfreedFrames]));
+
+  Path := IncludeTrailingPathDelimiter(Folder) + 'orphan.avi';
+  Lib := TKorvaneLibrary.Create(LibraryPath);
+  Orphan := TKorvaneProcessor.Create(Lib);
+  try
+    Record32x24(Orphan, Path, 3);
+    Lib.Free;
+    Check(FramesIn(P, Path) = 3, Format('the orphaned recording holds %d of 3 frames', [FramesIn(P, Path)]));
+    try
+      Orphan.CloseWriter;
+    except
+      on EInvalidOperation do Raised := True;
+    end;
+    Check(Raised, 'a processor of a freed library did not raise EInvalidOperation');
+  finally
+    Orphan.Free;
+  end;
+end;
+
+{ A child case: its exit code tells the parent what happened. }
+function Child(const Name, LibraryPath, Path: string): Integer;
+var
+  Lib: TKorvaneLibrary;
+  P: TKorvaneProcessor;
+  Pixels: array[0..2] of Byte = (0, 0, 0);
+  Info: TImageInfo;
+  Empty, Three: array of Byte;
+
+  function Refused(const Lower, Upper: array of Byte): Boolean;
+  begin
+    Result := False;
+    try
+      P.MaskInRange(Info, Lower, Upper);
+    except
+      on EArgumentException do Result := True;
+    end;
+  end;
+
+begin
+  Result := 2;
+  if Name = 'unfreed-writer' then
+  begin
+    Record32x24(TKorvaneProcessor.Create(TKorvaneLibrary.Create(LibraryPath)), Path, UnfreedFrames);
+    raise Exception.Create('the host ends here, its processor and library never freed');
+  end;
+  if Name <> 'mask-empty' then Exit;
+  { Not refused, the library reads the bytes of an empty array: nil, or whatever follows. }
+  Lib := TKorvaneLibrary.Create(LibraryPath);
+  P := TKorvaneProcessor.Create(Lib);
+  try
+    Empty := nil;
+    SetLength(Three, 3);
+    Info := ImageOver(@Pixels[0], KORVANE_BGR8, 1, 1);
+    if Refused(Empty, Three) and Refused(Three, Empty) then Result := 0 else Result := 1;
+  finally
+    P.Free;
+    Lib.Free;
+  end;
+end;
+
 var
   Lib: TKorvaneLibrary;
   P: TKorvaneProcessor;
 begin
-  if ParamCount <> 6 then
+  if (ParamCount = 4) and (ParamStr(1) = 'child') then Halt(Child(ParamStr(2), ParamStr(3), ParamStr(4)));
+  if ParamCount <> 8 then
   begin
-    WriteLn(ErrOutput, 'usage: host_test LIBRARY LAYOUT QR_ASCII QR_TEXT FOLDER QR_DECODES');
+    WriteLn(ErrOutput, 'usage: host_test LIBRARY LAYOUT QR_ASCII QR_TEXT FOLDER QR_DECODES PLAIN STUB');
     Halt(2);
   end;
   LayoutMatchesC(ParamStr(2));
+  PlainLibraryNamed(ParamStr(7));
+  StubBoolsAndErrors(ParamStr(8));
   Lib := TKorvaneLibrary.Create(ParamStr(1));
   P := TKorvaneProcessor.Create(Lib);
   try
@@ -224,7 +625,11 @@ begin
       QrCodeDecodes(P, ParamStr(3), ParamStr(4))
     else
       WriteLn('skipped QR: DetectQrCode cannot decode in this build: no QR reader that decodes was built in');
+    MaskInRangeBounds(P, ParamStr(1));
+    PathsAndSizesRefused(P, ParamStr(5));
     RecordsAndReadsBack(P, ParamStr(5));
+    StillImageRoundTrip(P, ParamStr(5));
+    UnfreedRecordingsCompleted(P, ParamStr(1), ParamStr(5));
   finally
     P.Free;
     Lib.Free;

@@ -148,22 +148,16 @@ class ZeroCopyTest(unittest.TestCase):
             self.assertTrue(second.valid)
             self.assertTrue((kept == 245).all())
 
-    def test_default_results_are_exact_copies_on_either_copy_path(self):
-        # The default copies with memmove, or byte by byte where memmove would be slow
-        # (a destination just past the source modulo a page); a distance of a whole
-        # page sends nearly every copy the second way.
-        from korvane64 import _memory
+    def test_default_results_are_exact_copies(self):
         special = np.array([np.nan, -0.0, np.inf, 1e-310], np.float64)
         images = [np.arange(40 * 50 * 3, dtype=np.uint16).reshape(40, 50, 3),
                   np.resize(special, (64, 48)), np.resize(special.astype(np.float32), (33, 65, 2))]
         with Processor() as p:
-            for distance in (_memory._SLOW_DISTANCE, _memory._PAGE):
-                with self.subTest(distance=distance), mock.patch.object(_memory, "_SLOW_DISTANCE", distance):
-                    for image in images:
-                        result = p.flip_vertical(image)
-                        self.assertEqual(result.tobytes(), image[::-1].tobytes())
-                        self.assertTrue(result.flags.writeable and result.flags.c_contiguous)
-                        self.assertIsNone(result.base)
+            for image in images:
+                result = p.flip_vertical(image)
+                self.assertEqual(result.tobytes(), image[::-1].tobytes())
+                self.assertTrue(result.flags.writeable and result.flags.c_contiguous)
+                self.assertIsNone(result.base)
 
     def test_input_pixels_are_not_written(self):
         image = np.arange(48, dtype=np.uint8).reshape(4, 4, 3)

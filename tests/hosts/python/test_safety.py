@@ -196,7 +196,7 @@ GUARDED = {
         except KorvaneInputError as error:
             assert isinstance(error, ValueError) and isinstance(error, KorvaneError)
             assert error.kind == 1 and error.slot == 19 and error.opencv_code == -2, vars(error)
-            assert str(error).startswith("to_gray: OpenCV") and "Invalid number of channels" in error.message, str(error)
+            assert "Invalid number of channels" in error.message and not error.message.startswith("OpenCV("), str(error)
         else:
             raise AssertionError("no KorvaneInputError")
         assert p.to_gray(np.dstack([gray] * 3))[0, 0] == 50   # the processor goes on
@@ -216,6 +216,22 @@ GUARDED = {
             raise AssertionError("no KorvaneMemoryError")
         resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
         assert p.invert(big)[0, 0] == 254
+    """,
+    "a bool entry that answers false with an error pending raises it": """
+        import cv2
+        code = cv2.QRCodeEncoder.create().encode("korvane")
+        picture = np.pad(cv2.resize(code, None, fx=8, fy=8, interpolation=cv2.INTER_NEAREST), 40,
+                         constant_values=255)
+        rules.outline_thickness = lambda operation, value: value   # a rule that missed negative thickness
+        with Processor() as p:
+            assert p.detect_qr(picture).text == b"korvane"
+            try:
+                p.detect_qr(picture, draw_outline=True, outline_thickness=-5)
+            except KorvaneInputError as error:
+                assert error.slot == 24 and error.function and error.line > 0, vars(error)
+                assert not error.message.startswith("OpenCV("), error.message
+            else:
+                raise AssertionError("no KorvaneInputError")
     """,
     "a bool entry that fails without an error still answers False": """
         with Processor() as p:

@@ -1,5 +1,6 @@
 """A real video, made here with OpenCV's writer, read and written through the binding."""
 
+import os
 import unittest
 
 import cv2
@@ -83,10 +84,44 @@ class VideoTest(ProcessorTestCase):
             read.append(index_of(frame))
         self.assertEqual(read, [v for i in range(6) for v in (i, 20 - i)])
 
-    def test_unknown_codec_and_unwritable_path_give_false(self):
+    def test_a_writer_that_failed_to_open_takes_no_frame(self):
         p = self.processor
+        image = np.zeros((HEIGHT, WIDTH, 3), np.uint8)
         self.assertFalse(p.open_writer(self.path("x.avi"), "ZZZZ", FPS, WIDTH, HEIGHT))
+        with self.assertRaisesRegex(ValueError, "no writer is open"):
+            p.write_image(image)
+        # A failed open after a good one leaves no writer open either.
+        self.assertTrue(p.open_writer(self.path("good.avi"), "MJPG", FPS, WIDTH, HEIGHT))
         self.assertFalse(p.open_writer(self.path("no/such/folder/x.avi"), "MJPG", FPS, WIDTH, HEIGHT))
+        with self.assertRaisesRegex(ValueError, "no writer is open"):
+            p.write_image(image)
+
+    def test_file_names_in_the_file_system_encoding(self):
+        # A name os.listdir hands back for bytes that are not UTF-8.
+        name = os.fsdecode(b"clip-\xff.avi")
+        p = self.processor
+        self.assertTrue(p.open_writer(os.path.join(self.folder, name), "MJPG", FPS, WIDTH, HEIGHT))
+        p.write_image(np.zeros((HEIGHT, WIDTH, 3), np.uint8))
+        p.close_writer()
+        self.assertIn(b"clip-\xff.avi", os.listdir(os.fsencode(self.folder)))
+        self.assertTrue(p.open_video(os.path.join(self.folder, name)))
+
+    def test_still_image_recipe(self):
+        # The guide's recipe: a picture opens as a source of one frame, and a
+        # writer with the codec "png " writes one PNG that holds the pixels unchanged.
+        picture = np.random.default_rng(5).integers(0, 256, (HEIGHT, WIDTH, 3), dtype=np.uint8)
+        source, written = self.path("still.png"), self.path("gray.png")
+        cv2.imwrite(source, picture)
+        p = self.processor
+        self.assertTrue(p.open_video(source))
+        frame = p.read_frame()
+        np.testing.assert_array_equal(frame, picture)
+        self.assertIsNone(p.read_frame())
+        gray = p.to_gray(frame)
+        self.assertTrue(p.open_writer(written, "png ", 1, gray.shape[1], gray.shape[0], is_color=False))
+        p.write_image(gray)
+        p.close_writer()
+        np.testing.assert_array_equal(cv2.imread(written, cv2.IMREAD_UNCHANGED), gray)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,319 @@
+"""Scripts that used to end the interpreter or lose a video, each in a child
+interpreter of its own (see test_safety): borrowed views over memory the
+library gave up, release and calls from several threads, copies of a
+Processor, sizes OpenCV mishandles, and a writer left open behind a view."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+import cv2
+import numpy as np
+
+from test_safety import PRELUDE, ChildProcessTestCase
+
+# A borrowed view whose operation ran again on a larger image, or whose
+# operation builds a new image on every call: the memory it shows must stay
+# mapped, by every route, checked or not.
+SUPERSEDED_PRELUDE = """
+def use_stale(*uses):
+    for use in uses:
+        try:
+            use()
+        except ReleasedError:
+            pass
+"""
+
+SUPERSEDED = {
+    "views of an operation rerun on a larger image": """
+        import copy, pickle
+        p = Processor()
+        for run in (p.invert, p.flip_vertical, p.dilate, p.to_gray,
+                    lambda a, borrow=False: p.mask_in_range(a, (0, 0, 0), (9, 9, 9), borrow=borrow)):
+            v = run(np.zeros((1080, 1920, 3), np.uint8), borrow=True)
+            raw = np.asarray(v)
+            rows = v[10:20]
+            before = raw.copy()
+            run(np.zeros((2160, 3840, 3), np.uint8))
+            use_stale(lambda: copy.copy(v), lambda: copy.deepcopy(v), v.flatten, v.argmax, v.ravel,
+                      lambda: pickle.dumps(v), lambda: bytes(memoryview(v)), rows.flatten, raw.sum)
+            assert (raw == before).all()  # the older result, still there
+    """,
+    "views of operations that build a new image on every call": """
+        import copy
+        p = Processor()
+        labels = p.label_components((big > 128).astype(np.uint8), borrow=True)
+        raw_labels = np.asarray(labels)
+        total = int(raw_labels.sum())
+        code = p.detect_qr(np.dstack([big] * 3), borrow=True).image
+        raw_code = np.asarray(code)
+        for _ in range(3):
+            p.label_components(np.zeros((3000, 2500), np.uint8))
+            p.detect_qr(np.zeros((2500, 2500, 3), np.uint8))
+        use_stale(lambda: copy.copy(labels), code.flatten, labels.argmax, lambda: bytes(memoryview(code)))
+        assert int(raw_labels.sum()) == total and (raw_code[..., 1] == big).all()
+    """,
+    "a frame view after the end of the video": """
+        import copy, cv2, os
+        path = os.path.join(FOLDER, "big.avi")
+        writer = cv2.VideoWriter(path, cv2.VideoWriter_fourcc(*"MJPG"), 25, (1920, 1080))
+        for level in (40, 80):
+            writer.write(np.full((1080, 1920, 3), level, np.uint8))
+        writer.release()
+        p = Processor()
+        assert p.open_video(path)
+        first = p.read_frame(borrow=True)
+        raw = np.asarray(first)
+        second = p.read_frame(borrow=True)
+        assert p.read_frame(borrow=True) is None  # the library empties its frame
+        use_stale(lambda: copy.copy(first), first.flatten, second.argmax, lambda: bytes(memoryview(second)))
+        assert abs(raw.mean() - 40) < 2 and abs(np.asarray(second).mean() - 80) < 2
+    """,
+    "an input that is a view of the result it replaces": """
+        p = Processor()
+        v = p.invert(np.zeros((2000, 2000, 3), np.uint8), borrow=True)
+        part = np.asarray(v)[:500]          # a plain array over the processor's memory
+        again = p.invert(part)              # the result is smaller: a new buffer for it
+        assert again.shape == (500, 2000, 3) and not again.any()
+        bigger = p.dilate(np.full((1000, 1000), 9, np.uint8), borrow=True)
+        grown = p.dilate(np.pad(np.asarray(bigger), 600))
+        assert grown.shape == (2200, 2200) and grown[600:1600, 600:1600].min() == 9
+    """,
+}
+
+# Route -> what it does on a view whose operation ran again. "raises": a
+# ReleasedError. "unchecked": numpy reads the memory as it is, which holds the
+# newer result when the rerun had the same size and type, else the older one.
+# hosts/python/README.md gives the same table.
+ROUTES = {
+    "v[0]": "raises", "v[1:3]": "raises", "v[v > 0]": "raises", "list(v)": "raises", "repr(v)": "raises",
+    "str(v)": "raises", "v.sum()": "raises", "v.mean()": "raises", "v.max()": "raises", "v.argmax()": "raises",
+    "v.std()": "raises", "v.all()": "raises", "v.cumsum()": "raises", "v.nonzero()": "raises",
+    "v + 1": "raises", "v == 0": "raises", "-v": "raises", "np.add(v, 1)": "raises", "np.mean(v)": "raises",
+    "np.sort(v)": "raises", "np.unique(v)": "raises", "np.concatenate([v, v])": "raises",
+    "np.count_nonzero(v)": "raises", "np.copy(v)": "raises", "v.copy()": "raises", "copy.copy(v)": "raises",
+    "copy.deepcopy(v)": "raises", "pickle.dumps(v)": "raises", "v.astype(np.int16)": "raises",
+    "v.tobytes()": "raises", "v.tolist()": "raises", "v.item(0)": "raises", "v.flatten()": "raises",
+    "v.ravel()": "raises", "v.reshape(-1)": "raises", "v.T": "raises", "v.view(np.int8)": "raises",
+    "v.take([0, 1])": "raises", "v.clip(0, 1)": "raises", "v.round()": "raises",
+    "np.asarray(v)": "unchecked", "np.array(v)": "unchecked", "np.ascontiguousarray(v)": "unchecked",
+    "memoryview(v)": "unchecked", "bytes(memoryview(v))": "unchecked", "cv2.flip(v, 0)": "unchecked",
+}
+
+ROUTE_CHECK = """
+    import copy, pickle, cv2
+    from korvane64 import BorrowedArray
+    routes = ROUTES_LITERAL
+    def seen(value):
+        # What a route returned, as plain data: the pixels it read.
+        if isinstance(value, bytes):
+            return np.frombuffer(value if value[:1] != b"\\x80" else pickle.loads(value).tobytes(), np.uint8)
+        if isinstance(value, memoryview):
+            return np.frombuffer(value.tobytes(), np.uint8)
+        if isinstance(value, BorrowedArray):  # a view of the view: its pixels as its checks give them
+            return value.copy()
+        return np.asarray(value)
+    behaviour = {}
+    for larger in (False, True):
+        for route, expected in routes.items():
+            p = Processor()
+            v = p.invert(np.full((4, 6, 3), 200, np.uint8), borrow=True)
+            older = np.asarray(v).copy()
+            newer_input = np.full((8, 12, 3) if larger else (4, 6, 3), 100, np.uint8)
+            newer = p.invert(newer_input)
+            try:
+                got = seen(eval(route, {"v": v, "np": np, "copy": copy, "pickle": pickle, "cv2": cv2}))
+            except ReleasedError:
+                behaviour[route, larger] = "raises"
+                continue
+            shows = older if larger else newer
+            names = {"v": shows.view(np.ndarray), "np": np, "copy": copy, "pickle": pickle, "cv2": cv2}
+            want = seen(eval(route, names))
+            same = got.shape == want.shape and (got == want).all()
+            behaviour[route, larger] = "unchecked" if same else "shows other memory"
+    wrong = {key: found for key, found in behaviour.items() if found != routes[key[0]]}
+    assert not wrong, wrong
+"""
+
+THREADS = {
+    "release while another thread is inside a call": """
+        import threading, cv2
+        image = np.random.default_rng(3).integers(0, 256, (2160, 3840, 3), dtype=np.uint8)
+        expected = cv2.dilate(image, None, borderType=cv2.BORDER_CONSTANT, borderValue=0)
+        for _ in range(3):
+            p = Processor()
+            started, results = threading.Event(), []
+            def work():
+                started.set()
+                try:
+                    for _ in range(4):
+                        results.append(p.dilate(image))
+                except ReleasedError:
+                    pass
+            worker = threading.Thread(target=work)
+            worker.start()
+            started.wait()
+            p.release()
+            worker.join()
+            assert all((r == expected).all() for r in results)
+    """,
+    "four threads share one processor": """
+        import threading
+        p = Processor()
+        wrong = []
+        def work(seed):
+            for i in range(300):
+                level = (seed * 300 + i) % 256
+                image = np.full((48, 64, 3), level, np.uint8)
+                checks = ((p.invert(image), 255 - level), (p.to_gray(image), level),
+                          (p.flip_horizontal(image), level))
+                wrong.extend(1 for result, want in checks if not (result == want).all())
+        workers = [threading.Thread(target=work, args=(seed,)) for seed in range(4)]
+        for worker in workers: worker.start()
+        for worker in workers: worker.join()
+        assert not wrong, f"{len(wrong)} wrong results of 3600"
+        p.release()
+    """,
+}
+
+COPIES = {
+    "a Processor cannot be copied or pickled": """
+        import copy, gc, pickle
+        p = Processor()
+        for make in (lambda: copy.copy(p), lambda: copy.deepcopy(p), lambda: pickle.dumps(p)):
+            refused(TypeError, make, "cannot be copied")
+        gc.collect()
+        assert p.dilate(small)[0, 0] == 7
+    """,
+}
+
+# Sizes OpenCV mishandles (a wrong result, or an abort on the plain table) are
+# refused before any pixel is copied; broadcast arrays need no memory of their own.
+SIZES = {
+    "flip_horizontal at width 2**31 - 1": """
+        row = np.broadcast_to(np.zeros(1, np.uint8), (1, 2 ** 31 - 1))
+        with Processor() as p:
+            refused(ValueError, lambda: p.flip_horizontal(row), "width")
+            assert p.flip_horizontal(np.arange(6, dtype=np.uint8).reshape(1, 6))[0, 0] == 5
+    """,
+    "dilate and erode on a row of 2**31 - 1 bytes": """
+        with Processor() as p:
+            for shape in ((1, 2 ** 31 - 1), (1, 2 ** 30 - 1, 2)):
+                row = np.broadcast_to(np.zeros(1, np.uint8), shape)
+                refused(ValueError, lambda: p.dilate(row), "row")
+                refused(ValueError, lambda: p.erode(row), "row")
+    """,
+}
+
+
+def make_clip(path, frames=200):
+    writer = cv2.VideoWriter(path, cv2.VideoWriter_fourcc(*"MJPG"), 25, (64, 48))
+    for i in range(frames):
+        writer.write(np.full((48, 64, 3), i % 250, np.uint8))
+    writer.release()
+
+
+def frames_in(path):
+    """Frames a reader gets out of the file."""
+    reads = iter(cv2.VideoCapture(path).read, None)
+    return sum(1 for _ in iter(lambda: next(reads)[0], False))
+
+
+# The borrowed loop of the binding's guide, then a view that outlives the
+# processor: the written file is complete as soon as the block is left, and a
+# script that never releases gets its file completed at exit.
+BORROWED_LOOP = """
+import os
+from korvane64 import Processor, ReleasedError
+CODEC, EXTENSION = {codec!r}, {extension!r}
+out = os.path.join({folder!r}, CODEC + "." + EXTENSION)
+def record(p):
+    assert p.open_video({clip!r})
+    assert p.open_writer(out, CODEC, 25, 64, 48, is_color=False)
+    while (frame := p.read_frame(borrow=True)) is not None:
+        gray = p.to_gray(frame, borrow=True)
+        p.write_image(p.threshold_fixed(gray, 100, borrow=True))
+    return gray
+{body}
+"""
+
+IN_BLOCK = """
+import cv2
+with Processor() as p:
+    gray = record(p)
+try:
+    gray.mean()
+except ReleasedError as error:
+    kept = error          # keeps the view, and through it the processor, alive
+capture = cv2.VideoCapture(out)
+count = 0
+while capture.read()[0]:
+    count += 1
+print(count)
+"""
+
+NEVER_RELEASED = """
+p = Processor()
+gray = record(p)
+p.to_gray(np.zeros((48, 64, 3), np.uint8))
+try:
+    gray.mean()           # stale: to_gray ran again
+except ReleasedError as error:
+    kept = error
+print("written")
+"""
+
+
+class SupersededViewTest(ChildProcessTestCase):
+    def test_superseded_memory_stays_mapped(self):
+        self.run_cases(SUPERSEDED, SUPERSEDED_PRELUDE)
+
+    def test_route_table(self):
+        self.run_cases({"routes": ROUTE_CHECK.replace("ROUTES_LITERAL", repr(ROUTES))})
+
+
+class ThreadTest(ChildProcessTestCase):
+    def test_calls_are_serialised_on_both_tables(self):
+        self.run_cases(THREADS)
+        self.run_cases(THREADS, environment={"KORVANE64_GUARDED_LIBRARY": "off"})
+
+
+class RefusedUpFrontTest(ChildProcessTestCase):
+    def test_copies_and_mishandled_sizes(self):
+        self.run_cases(COPIES)
+        self.run_cases(SIZES, environment={"KORVANE64_GUARDED_LIBRARY": "off"})
+
+
+class WriterFinishedTest(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory(prefix="korvane-loop-")
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+        self.clip = os.path.join(self.folder, "clip.avi")
+        make_clip(self.clip)
+
+    def run_loop(self, codec, extension, body):
+        code = BORROWED_LOOP.format(codec=codec, extension=extension, folder=self.folder, clip=self.clip,
+                                    body=body)
+        code = "import numpy as np\n" + code
+        done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr[-3000:])
+        return done.stdout.strip(), os.path.join(self.folder, f"{codec}.{extension}")
+
+    def test_leaving_the_block_finishes_the_writer_whatever_views_remain(self):
+        for codec, extension in (("MJPG", "avi"), ("mp4v", "mp4"), ("FFV1", "mkv")):
+            with self.subTest(codec=codec):
+                printed, _ = self.run_loop(codec, extension, textwrap.dedent(IN_BLOCK))
+                self.assertEqual(printed, "200")
+
+    def test_a_processor_never_released_finishes_its_writer_at_exit(self):
+        printed, out = self.run_loop("mp4v", "mp4", textwrap.dedent(NEVER_RELEASED))
+        self.assertEqual(printed, "written")
+        self.assertEqual(frames_in(out), 200)
+
+
+if __name__ == "__main__":
+    unittest.main()
