@@ -47,6 +47,8 @@ const std::vector<TextCase>& TextCases() {
       {"ShiftJisEci20", {{20, QR_MODE_8, kShiftJisJapanese}}, kJapanese},
       {"ShiftJisBytes", {{-1, QR_MODE_8, kShiftJisJapanese}}, kJapanese},
       {"ShiftJisKanjiMode", {{-1, QR_MODE_KANJI, kShiftJisJapanese}}, kJapanese},
+      // One Kanji-mode character whose bytes alone would pass for Latin-1 (U+6F3E).
+      {"OneKanjiModeCharacter", {{-1, QR_MODE_KANJI, "\xe0\x40"}}, "\xe6\xbc\xbe"},
       {"Utf8Eci26", {{26, QR_MODE_8, kChinese}}, kChinese},
       // Valid UTF-8 stays as it is, never converted a second time.
       {"Utf8", {{-1, QR_MODE_8, kJapanese}}, kJapanese},
@@ -130,6 +132,20 @@ TEST(SymbolSegments, ReadRenderedSymbolsOrNothing) {
   std::vector<cv::Point2f> corners;
   const cv::Mat gray = Gray(Render(damaged, kClean, 3, &corners));
   EXPECT_FALSE(korvane::ReadSymbolSegments(gray, {corners.begin(), corners.end()}).has_value());
+}
+
+// Corners a reader could hand on that span no symbol.
+TEST(SymbolSegments, GiveNothingForCornersThatSpanNoSymbol) {
+  const cv::Mat gray = Gray(PlainFrame());
+  const std::vector<std::vector<cv::Point>> outlines = {
+      {{100, 100}, {100, 100}, {100, 100}, {100, 100}},          // one point
+      {{10, 10}, {200, 10}, {400, 10}, {600, 10}},               // a line
+      {{10, 10}, {300, 300}, {300, 10}, {10, 300}},              // crossed
+      {{-500, -500}, {2000, -500}, {2000, 2000}, {-500, 2000}},  // beyond the image
+      {{0, 0}, {1 << 30, 0}, {1 << 30, 1 << 30}, {0, 1 << 30}},  // far beyond it
+      {{200, 100}, {400, 100}, {400, 300}, {200, 300}},          // no code there
+  };
+  for (const auto& outline : outlines) EXPECT_FALSE(korvane::ReadSymbolSegments(gray, outline).has_value());
 }
 
 // zxing-cpp's content in the ECI protocol: designators as a backslash and six

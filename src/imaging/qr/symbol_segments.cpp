@@ -367,18 +367,17 @@ class GridView {
   GridView(const cv::Mat& gray, const std::vector<cv::Point2f>& corners, int size)
       : GridView(gray, size, Square(size), corners) {}
   int size() const { return size_; }
-  cv::Point2f Map(double mx, double my) const {
+  cv::Point2d Map(double mx, double my) const {
     const double* h = mapping_.ptr<double>();
     const double w = h[6] * mx + h[7] * my + h[8];
-    return {static_cast<float>((h[0] * mx + h[1] * my + h[2]) / w),
-            static_cast<float>((h[3] * mx + h[4] * my + h[5]) / w)};
+    return {(h[0] * mx + h[1] * my + h[2]) / w, (h[3] * mx + h[4] * my + h[5]) / w};
   }
-  // The gray value at module coordinates (mx, my), -1 outside the image.
+  // The gray value at module coordinates (mx, my), -1 outside the image (or
+  // nowhere, for a degenerate mapping).
   int At(double mx, double my) const {
-    const cv::Point2f p = Map(mx, my);
-    const int x = cvFloor(p.x), y = cvFloor(p.y);
-    if (x < 0 || y < 0 || x >= gray_.cols || y >= gray_.rows) return -1;
-    return gray_.at<uint8_t>(y, x);
+    const cv::Point2d p = Map(mx, my);
+    if (!(p.x >= 0 && p.y >= 0 && p.x < gray_.cols && p.y < gray_.rows)) return -1;
+    return gray_.at<uint8_t>(static_cast<int>(p.y), static_cast<int>(p.x));
   }
   const cv::Mat& gray() const { return gray_; }
 
@@ -498,15 +497,19 @@ GridView FitToPatterns(const GridView& view, int threshold, bool inverted, int v
     }
     const cv::Point2d best = sum * (1.0 / ties);
     modules.emplace_back(anchor.centre);
-    image.push_back(view.Map(anchor.centre.x + best.x, anchor.centre.y + best.y));
+    image.emplace_back(view.Map(anchor.centre.x + best.x, anchor.centre.y + best.y));
     shift += best;
   }
   if (version == 1) {
     // No alignment pattern: the fourth corner moves as the finders did.
     shift *= 1.0 / 3;
     modules.emplace_back(far, far);
-    image.push_back(view.Map(far + shift.x, far + shift.y));
+    image.emplace_back(view.Map(far + shift.x, far + shift.y));
   }
+  // Anchors in the order top-left, top-right, bottom-right, bottom-left.
+  std::swap(modules[2], modules[3]);
+  std::swap(image[2], image[3]);
+  if (!cv::isContourConvex(image)) return view;
   return GridView(view.gray(), size, modules, image);
 }
 
@@ -516,6 +519,9 @@ std::optional<std::vector<SymbolSegment>> ReadSymbolSegments(const cv::Mat& gray
                                                              const std::vector<cv::Point>& corners) {
   if (gray.empty() || gray.type() != CV_8UC1 || corners.size() != 4) return std::nullopt;
   const std::vector<cv::Point2f> outline(corners.begin(), corners.end());
+  // At least a pixel for each module of the smallest symbol, and a proper
+  // quadrilateral for the mapping.
+  if (!cv::isContourConvex(outline) || cv::contourArea(outline) < 21 * 21) return std::nullopt;
   const int threshold = Threshold(GridView(gray, outline, 21));
   if (threshold < 0) return std::nullopt;
   // The version is not known: every size whose finders and timing rows show.

@@ -256,16 +256,13 @@ std::string PayloadToUtf8(const std::string& payload, const cv::Mat& gray,
   });
   if (ascii) return payload;
   if (const auto segments = ReadSymbolSegments(gray, corners)) {
-    const bool designated =
-        std::any_of(segments->begin(), segments->end(), [](const SymbolSegment& s) { return s.eci >= 0; });
-    if (designated) {
-      std::string raw;
-      for (const auto& segment : *segments) raw += segment.bytes;
-      // Only the symbol that the reader decoded: its payload as raw bytes, or
-      // already converted (ZBar converts what stands under designators it knows).
-      const auto text = SegmentsToUtf8(*segments);
-      if (text && (payload == raw || payload == *text)) return *text;
-    }
+    std::string raw;
+    for (const auto& segment : *segments) raw += segment.bytes;
+    // Only the symbol that the reader decoded: its payload as raw bytes, or
+    // already converted (ZBar converts what stands under designators it knows).
+    // Its segments also tell Kanji mode from bytes that look alike.
+    const auto text = SegmentsToUtf8(*segments);
+    if (text && (payload == raw || payload == *text)) return *text;
   }
   return ToUtf8(payload);
 }

@@ -30,8 +30,8 @@ std::optional<std::string> EciContentToUtf8(const std::string& content);
 
 // The text of a payload that a reader handed out without its designators, as
 // raw bytes or with some segments converted: where the symbol at `corners` in
-// `gray` (the image the reader read) names character sets, they decide;
-// otherwise ToUtf8.
+// `gray` (the image the reader read) can be read back, its segments decide
+// (SegmentsToUtf8); otherwise ToUtf8.
 std::string PayloadToUtf8(const std::string& payload, const cv::Mat& gray,
                           const std::vector<cv::Point>& corners);
 
