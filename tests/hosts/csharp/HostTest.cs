@@ -445,7 +445,7 @@ static class HostTest
     {
         if (name == "mask-null")
         {
-            // Not guarded, the library reads bounds at address 0: mono ends with SIGSEGV.
+            // Not refused, the library reads bounds at address 0 and mono aborts.
             using (var p = new Processor(library))
             {
                 var pixels = new byte[3];
