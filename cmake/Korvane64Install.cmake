@@ -1,5 +1,7 @@
-# Installation for C and C++ hosts: the library, its header, a CMake package
-# (find_package(Korvane64) -> Korvane64::Korvane64) and a pkg-config file.
+# Installation for C and C++ hosts: the library and the guarded library, their
+# headers, a CMake package (find_package(Korvane64) -> Korvane64::Korvane64 and
+# Korvane64::Korvane64Guarded) and the pkg-config modules korvane64 and
+# korvane64-guarded.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -11,7 +13,7 @@ install(TARGETS Korvane64 EXPORT Korvane64Targets
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/include/korvane64.h" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 # The guarded table goes next to the library (it finds it through $ORIGIN).
-install(TARGETS Korvane64Guarded
+install(TARGETS Korvane64Guarded EXPORT Korvane64Targets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}"
   RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
@@ -42,8 +44,10 @@ foreach(dir LIBDIR INCLUDEDIR)
     set(KORVANE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
   endif()
 endforeach()
-configure_file("${CMAKE_CURRENT_LIST_DIR}/korvane64.pc.in" "${PROJECT_BINARY_DIR}/korvane64.pc" @ONLY)
-install(FILES "${PROJECT_BINARY_DIR}/korvane64.pc" DESTINATION "${KORVANE_PKGCONFIG_DIR}")
+foreach(module korvane64 korvane64-guarded)
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/${module}.pc.in" "${PROJECT_BINARY_DIR}/${module}.pc" @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/${module}.pc" DESTINATION "${KORVANE_PKGCONFIG_DIR}")
+endforeach()
 
 # The Python binding: the korvane64 package, into the folder Debian's
 # interpreter searches under the prefix (lib/python3.X/dist-packages; under /usr

@@ -24,10 +24,14 @@
  *   small, or the processor could not be created; the table is then untouched).
  * - OpenVideo, OpenCamera, ReadFrame, OpenWriter, the three setters and
  *   DetectQrCode answer with a one-byte bool. The other entries report nothing.
- * - The library checks no input. What OpenCV refuses raises OpenCV's C++
- *   exception (cv::Exception), which passes through the entry unchanged to the
- *   caller; a failed allocation raises std::bad_alloc the same way. Call the
- *   entries from code that can receive C++ exceptions, or validate inputs first.
+ * - The library checks input only where OpenCV would crash on it
+ *   (LabelComponents on an image without pixels, MaskInRange on half floats),
+ *   and refuses it with a cv::Exception as OpenCV refuses other input. What
+ *   OpenCV refuses raises OpenCV's C++ exception (cv::Exception), which passes
+ *   through the entry unchanged to the caller; a failed allocation raises
+ *   std::bad_alloc the same way. Call the entries from code that can receive
+ *   C++ exceptions, or validate inputs first (the guarded table of
+ *   korvane64_guarded.h catches them all).
  *   When an image operation raises, the host's ImageInfo keeps its input values.
  * - A processor serves one call at a time; distinct processors may be used from
  *   distinct threads at once.
@@ -67,6 +71,64 @@
 #  define KORVANE_STATIC_ASSERT(cond, name) typedef char korvane_assert_##name[(cond) ? 1 : -1]
 #endif
 /* clang-format on */
+
+/*
+ * Pixel types for ImageInfo.type, with OpenCV's numbering: depth + 8 x
+ * (channels - 1), as CV_MAKETYPE forms it (KORVANE_8UC3 is CV_8UC3, 16).
+ */
+#define KORVANE_8U 0
+#define KORVANE_8S 1
+#define KORVANE_16U 2
+#define KORVANE_16S 3
+#define KORVANE_32S 4
+#define KORVANE_32F 5
+#define KORVANE_64F 6
+#define KORVANE_16F 7
+#define KORVANE_MAKETYPE(depth, channels) ((depth) + (((channels)-1) << 3))
+
+#define KORVANE_8UC1 KORVANE_MAKETYPE(KORVANE_8U, 1)
+#define KORVANE_8UC2 KORVANE_MAKETYPE(KORVANE_8U, 2)
+#define KORVANE_8UC3 KORVANE_MAKETYPE(KORVANE_8U, 3)
+#define KORVANE_8UC4 KORVANE_MAKETYPE(KORVANE_8U, 4)
+#define KORVANE_8SC1 KORVANE_MAKETYPE(KORVANE_8S, 1)
+#define KORVANE_8SC2 KORVANE_MAKETYPE(KORVANE_8S, 2)
+#define KORVANE_8SC3 KORVANE_MAKETYPE(KORVANE_8S, 3)
+#define KORVANE_8SC4 KORVANE_MAKETYPE(KORVANE_8S, 4)
+#define KORVANE_16UC1 KORVANE_MAKETYPE(KORVANE_16U, 1)
+#define KORVANE_16UC2 KORVANE_MAKETYPE(KORVANE_16U, 2)
+#define KORVANE_16UC3 KORVANE_MAKETYPE(KORVANE_16U, 3)
+#define KORVANE_16UC4 KORVANE_MAKETYPE(KORVANE_16U, 4)
+#define KORVANE_16SC1 KORVANE_MAKETYPE(KORVANE_16S, 1)
+#define KORVANE_16SC2 KORVANE_MAKETYPE(KORVANE_16S, 2)
+#define KORVANE_16SC3 KORVANE_MAKETYPE(KORVANE_16S, 3)
+#define KORVANE_16SC4 KORVANE_MAKETYPE(KORVANE_16S, 4)
+#define KORVANE_32SC1 KORVANE_MAKETYPE(KORVANE_32S, 1)
+#define KORVANE_32SC2 KORVANE_MAKETYPE(KORVANE_32S, 2)
+#define KORVANE_32SC3 KORVANE_MAKETYPE(KORVANE_32S, 3)
+#define KORVANE_32SC4 KORVANE_MAKETYPE(KORVANE_32S, 4)
+#define KORVANE_32FC1 KORVANE_MAKETYPE(KORVANE_32F, 1)
+#define KORVANE_32FC2 KORVANE_MAKETYPE(KORVANE_32F, 2)
+#define KORVANE_32FC3 KORVANE_MAKETYPE(KORVANE_32F, 3)
+#define KORVANE_32FC4 KORVANE_MAKETYPE(KORVANE_32F, 4)
+#define KORVANE_64FC1 KORVANE_MAKETYPE(KORVANE_64F, 1)
+#define KORVANE_64FC2 KORVANE_MAKETYPE(KORVANE_64F, 2)
+#define KORVANE_64FC3 KORVANE_MAKETYPE(KORVANE_64F, 3)
+#define KORVANE_64FC4 KORVANE_MAKETYPE(KORVANE_64F, 4)
+#define KORVANE_16FC1 KORVANE_MAKETYPE(KORVANE_16F, 1)
+#define KORVANE_16FC2 KORVANE_MAKETYPE(KORVANE_16F, 2)
+#define KORVANE_16FC3 KORVANE_MAKETYPE(KORVANE_16F, 3)
+#define KORVANE_16FC4 KORVANE_MAKETYPE(KORVANE_16F, 4)
+
+/* The names the C# and Pascal hosts use for the common 8-bit images. */
+#define KORVANE_GRAY8 KORVANE_8UC1 /* one channel */
+#define KORVANE_BGR8 KORVANE_8UC3  /* blue, green, red: OpenCV's colour order */
+#define KORVANE_BGRA8 KORVANE_8UC4 /* blue, green, red, alpha */
+
+/* OpenWriter's codec code from four characters, packed as OpenCV's
+ * VideoWriter::fourcc packs it: KORVANE_FOURCC('M', 'J', 'P', 'G'). */
+#define KORVANE_FOURCC(c1, c2, c3, c4)                                                                    \
+  ((int32_t)((uint32_t)(uint8_t)(c1) | ((uint32_t)(uint8_t)(c2) << 8) | ((uint32_t)(uint8_t)(c3) << 16) | \
+             ((uint32_t)(uint8_t)(c4) << 24)))
 
 #ifdef __cplusplus
 extern "C" {
@@ -111,7 +173,7 @@ typedef enum KorvaneSlot {
  * Out: every field but the padding is rewritten to describe a result.
  */
 typedef struct ImageInfo {
-  int32_t type;        /**< OpenCV element type: depth + 8 * (channels - 1); 16 = 8-bit, 3 channels */
+  int32_t type;        /**< OpenCV element type (KORVANE_8UC3, ...): depth + 8 * (channels - 1) */
   int32_t depth;       /**< 0 8U, 1 8S, 2 16U, 3 16S, 4 32S, 5 32F, 6 64F, 7 16F */
   int32_t channels;    /**< 1 to 512; read on input by MaskInRange only */
   int32_t width;       /**< columns */

@@ -12,8 +12,55 @@
  * simply returns; the processor keeps the error, and TakeLastError hands it out.
  * Every guarded call starts by clearing the processor's error, so after a call
  * the error describes that call: kind KORVANE_ERROR_NONE when it raised nothing.
- * The host's records stay as the library's entry left them (an image operation
- * that raises leaves its ImageInfo unchanged). Nothing is printed.
+ * Nothing is printed.
+ *
+ * What the host's records hold after an error:
+ * - A refused call (KORVANE_ERROR_REFUSED, below) never reached the library:
+ *   every record and every pixel is as it was.
+ * - An image operation that raises leaves its ImageInfo as it was.
+ * - DetectQrCode stores the reading in the QrCodeResult before it draws. The
+ *   drawing options that OpenCV refuses (an outlineThickness outside 0 to 32767
+ *   with drawOutline set) are refused up front, so nothing is written. Only
+ *   when drawing runs out of memory (KORVANE_ERROR_OUT_OF_MEMORY, or
+ *   KORVANE_ERROR_OPENCV with OpenCV's code -4) does the call answer false with
+ *   textLength, text, pointCount, pointsX and pointsY already written; the
+ *   ImageInfo is then as it was.
+ *
+ * Recording: what the guarded table refuses. The guarded processor remembers
+ * the width, height and colour mode of each OpenWriter that answered true, and
+ * the size and type of the frame of each ReadFrame that answered true. It
+ * forgets the writer at CloseWriter, at an OpenWriter that answers false or
+ * raises, and at Release; it forgets the frame at a ReadFrame that answers
+ * false or raises (the library's frame is then empty or stale). CloseCapture
+ * keeps the frame. These calls are refused, with a message that says what was
+ * expected ("writer expects 64x48 frames with 3 channels, got 640x480 with 3"):
+ * - WriteImage or WriteFrame with no writer open; WriteFrame with no frame;
+ * - a frame whose type is not 8-bit unsigned, or whose width, height or
+ *   channel count differ from the writer's (3 channels for a colour writer,
+ *   1 for a gray one): OpenCV's writer drops such frames without a word;
+ * - OpenWriter with a NULL path, or with settings that no file stores
+ *   faithfully, as measured through this table with ffprobe -count_frames:
+ *   - width or height below 1 (-5 x -5 opened and left an undecodable file);
+ *   - an odd width or height: OpenCV's FFmpeg writer stores 321 x 241 as
+ *     320 x 240 with every codec tried (MJPG, XVID, mp4v, avc1, FFV1, ...);
+ *   - (width + 128) x (height + 128) of 268435455 or more (16384 x 16384):
+ *     FFmpeg neither writes nor reads such frames, OpenCV falls back to its own
+ *     MJPEG writer, and no reader of this build decodes the file;
+ *   - MJPG wider or higher than 65535: JPEG keeps 16 bits a side (70000 is
+ *     stored as 4464, 65536 as an invalid 0);
+ *   - fps not finite or not above 0 (an infinite fps never returns from
+ *     OpenCV; 0, negative and NaN answer false);
+ *   - fps above 1000 for .avi, .mkv, .webm, .asf, .wmv and .flv files: their
+ *     timestamps are 1 ms or coarser: AVI kept 30 of 50 frames at 1001 fps
+ *     and 12 at 10000, ASF 7 of 20 at 10000, and Matroska and FLV store a
+ *     rate of 1000 with frames sharing timestamps.
+ * A refused OpenWriter reaches nothing: a writer that was open stays open.
+ * Kept on purpose: fps above 1000 in .mp4, .mov and .ogv (all frames and the
+ * rate stored up to 10000); the frame rates that MPEG-1/2 (.mpg) round to
+ * their standard ones (frames all stored); and OpenCV's image-sequence writer
+ * (a path with %d and a code FFmpeg does not know), which would store odd
+ * sizes whole but is refused them too, since which writer OpenCV picks is not
+ * known before it is opened.
  *
  * Errors are kept per processor; processors share nothing.
  */

@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config
   libopencv-dev libzxing-dev libzbar-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  ffmpeg qrencode
+  ffmpeg qrencode libqrencode-dev
   python3 python3-numpy python3-opencv python3-setuptools python3-pip
   clang libclang-rt-14-dev clang-format
   libopencv-contrib-dev

@@ -1,68 +1,123 @@
-// The guarded entries: each calls the library's entry of its slot and catches
-// whatever it raises, so that no C++ exception reaches the host's frame. They
-// are generated from the one entry list of the library.
+// The guarded entries: each checks what the library's writer would drop or
+// mangle, calls the library's entry of its slot and catches whatever it
+// raises, so that no C++ exception reaches the host's frame. They are
+// generated from the one entry list of the library.
 #include <opencv2/core/core_c.h>
 
 #include <cstddef>
 #include <exception>
 #include <new>
 #include <opencv2/core.hpp>
+#include <string>
+#include <tuple>
 #include <type_traits>
 
 #include "../boundary/entry_list.h"
 #include "guarded_processor.h"
+#include "recording_rules.h"
 
 namespace korvane::guarded {
 namespace {
 
-// The library's entry with its processor bound: Bind(entry, p)(args...) calls
-// entry(p, args...), so the list's argument lists can be used as they stand.
-template <typename Entry>
-auto Bind(Entry entry, KorvaneProcessor* processor) {
-  return [entry, processor](auto... args) { return entry(processor, args...); };
+template <int Slot>
+using SlotTag = std::integral_constant<int, Slot>;
+
+// What the guarded table checks before an entry, and keeps of its outcome.
+// By default an entry goes through and nothing of it is kept; the overloads
+// below, for the entries with checks, are chosen over these templates.
+template <int Slot, typename... Args>
+std::string Refusal(SlotTag<Slot>, const RecordingState&, Args...) {
+  return {};
+}
+template <int Slot, typename... Args>
+void Observe(SlotTag<Slot>, RecordingState&, bool /*answer*/, Args...) noexcept {}
+
+std::string Refusal(SlotTag<KORVANE_SLOT_OPEN_WRITER>, const RecordingState&, const char* path,
+                    int32_t fourcc, double fps, int32_t width, int32_t height, bool /*isColor*/) {
+  return OpenWriterRefusal(path, fourcc, fps, width, height);
+}
+std::string Refusal(SlotTag<KORVANE_SLOT_WRITE_IMAGE>, const RecordingState& state, const ImageInfo* image) {
+  return WriteImageRefusal(state, image);
+}
+std::string Refusal(SlotTag<KORVANE_SLOT_WRITE_FRAME>, const RecordingState& state) {
+  return WriteFrameRefusal(state);
+}
+std::string Refusal(SlotTag<KORVANE_SLOT_DETECT_QR_CODE>, const RecordingState&, ImageInfo* image,
+                    QrCodeResult* result) {
+  return DetectQrCodeRefusal(image, result);
+}
+
+// A writer that did not open, or raised while opening, is closed.
+void Observe(SlotTag<KORVANE_SLOT_OPEN_WRITER>, RecordingState& state, bool opened, const char*, int32_t,
+             double, int32_t width, int32_t height, bool isColor) noexcept {
+  state.writer.reset();
+  if (opened) state.writer = WriterFrames(width, height, isColor);
+}
+void Observe(SlotTag<KORVANE_SLOT_CLOSE_WRITER>, RecordingState& state, bool) noexcept {
+  state.writer.reset();
+}
+// A read that answered false (or raised) leaves no frame that can be written.
+void Observe(SlotTag<KORVANE_SLOT_READ_FRAME>, RecordingState& state, bool read, ImageInfo* info) noexcept {
+  state.frame.reset();
+  if (read) state.frame = FrameShape{info->width, info->height, info->type};
 }
 
 // OpenCV's reason for an exception: its err text, or, where it raised with
 // none, the name of its error code ("Unsupported format or combination of formats").
 const char* Reason(const cv::Exception& e) { return e.err.empty() ? cvErrorStr(e.code) : e.err.c_str(); }
 
-// Runs call() for the entry in table slot Slot. The error is cleared first, so
-// that afterwards it tells about this call only. A caught exception answers the
-// default of Result: false for a bool entry.
-template <int Slot, typename Result, typename Call>
-Result Guard(KorvaneProcessor* self, Call call) noexcept {
+// Runs the library's entry of table slot Slot with args, unless the guarded
+// table refuses them. The error is cleared first, so that afterwards it tells
+// about this call only. A refusal or a caught exception answers the default
+// of Result: false for a bool entry.
+template <int Slot, typename Result, typename Entry, typename... Args>
+Result Guard(KorvaneProcessor* self, Entry KorvaneTable::*entry, std::tuple<Args...> args) noexcept {
   GuardedProcessor* guarded = Guarded(self);
   ErrorState& error = guarded->error;
   error.Clear();
+  // A void entry's answer is whether it returned without raising.
+  std::conditional_t<std::is_void_v<Result>, bool, Result> answer{};
   try {
-    if constexpr (Slot == KORVANE_SLOT_RELEASE) {
-      call(guarded->real);
+    const std::string refusal =
+        std::apply([&](Args... a) { return Refusal(SlotTag<Slot>{}, guarded->recording, a...); }, args);
+    if (!refusal.empty()) {
+      error.Record(KORVANE_ERROR_REFUSED, Slot, 0, refusal.c_str());
+      return static_cast<Result>(false);
+    }
+    const auto run = [&](Args... a) { return (guarded->real.*entry)(guarded->real.processor, a...); };
+    if constexpr (std::is_void_v<Result>) {
+      std::apply(run, args);
+      answer = true;
     } else {
-      return call(guarded->real);
+      answer = std::apply(run, args);
     }
   } catch (const cv::Exception& e) {
+    answer = false;
     error.Record(KORVANE_ERROR_OPENCV, Slot, e.code, Reason(e),
                  ErrorOrigin{e.line, e.func.c_str(), e.file.c_str()});
   } catch (const std::bad_alloc& e) {
+    answer = false;
     error.Record(KORVANE_ERROR_OUT_OF_MEMORY, Slot, 0, e.what());
   } catch (const std::exception& e) {
+    answer = false;
     error.Record(KORVANE_ERROR_STD, Slot, 0, e.what());
   } catch (...) {
+    answer = false;
     error.Record(KORVANE_ERROR_UNKNOWN, Slot, 0, "unknown exception");
   }
   if constexpr (Slot == KORVANE_SLOT_RELEASE) {
     // The library's processor is gone whatever happened; so is the wrapper.
     delete guarded;
   } else {
-    return Result();
+    std::apply([&](Args... a) { Observe(SlotTag<Slot>{}, guarded->recording, answer, a...); }, args);
+    return static_cast<Result>(answer);
   }
 }
 
-#define KORVANE_DEFINE_GUARDED_ENTRY(slot, op, fnType, result, params, args)                 \
-  result KORVANE_CALL op##Guarded(KorvaneProcessor* self KORVANE_STRIP params) {             \
-    return Guard<slot, result>(                                                              \
-        self, [&](const KorvaneTable& real) { return Bind(real.op, real.processor) args; }); \
-  }                                                                                          \
+#define KORVANE_DEFINE_GUARDED_ENTRY(slot, op, fnType, result, params, args)     \
+  result KORVANE_CALL op##Guarded(KorvaneProcessor* self KORVANE_STRIP params) { \
+    return Guard<slot, result>(self, &KorvaneTable::op, std::make_tuple args);   \
+  }                                                                              \
   static_assert(std::is_same_v<decltype(&op##Guarded), fnType>, #op " matches its public type");
 
 extern "C" {

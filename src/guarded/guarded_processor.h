@@ -1,4 +1,5 @@
-// The guarded processor: the library's own table and the last error caught on it.
+// The guarded processor: the library's own table, the last error caught on
+// it, and what it knows of its writer.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 
 #include "../boundary/entry_list.h"
 #include "korvane64_guarded.h"
+#include "recording_rules.h"
 
 namespace korvane::guarded {
 
@@ -47,6 +49,7 @@ class ErrorState {
 struct GuardedProcessor {
   KorvaneTable real{};  // the library's processor and entries
   ErrorState error;
+  RecordingState recording;  // the open writer's frames and the last frame read
 };
 
 inline GuardedProcessor* Guarded(KorvaneProcessor* processor) {

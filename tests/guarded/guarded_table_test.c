@@ -59,11 +59,11 @@ static ImageInfo Image(int32_t type, int32_t channels, int32_t width, int32_t he
   return image;
 }
 
-/* What a case needs opened before its call. A writer of 16384 x 16384 is one
- * that FFmpeg refuses, so OpenCV's own MJPEG writer takes it. */
-enum Setup { NOTHING, COLOUR_WRITER_16x16, COLOUR_WRITER_16384x16384 };
+/* What a case needs opened before its call. */
+enum Setup { NOTHING, COLOUR_WRITER_16x16 };
 
-/* One input that OpenCV refuses. */
+/* One input that OpenCV refuses (kind KORVANE_ERROR_OPENCV), or that the
+ * guarded table refuses before OpenCV would drop it (KORVANE_ERROR_REFUSED). */
 typedef struct RefusalCase {
   const char* name;
   int32_t slot;
@@ -72,35 +72,47 @@ typedef struct RefusalCase {
   int32_t width;
   int32_t height;
   enum Setup setup;
+  int32_t kind;
 } RefusalCase;
 
 /* Type codes: depth + 8 * (channels - 1); depths 0 8U, 1 8S, 2 16U, 3 16S,
  * 4 32S, 5 32F, 6 64F, 7 16F. */
 static const RefusalCase kRefusals[] = {
-    {"FlipVertical of a negative width", KORVANE_SLOT_FLIP_VERTICAL, 0, 1, -1, 4, NOTHING},
-    {"Invert of a negative height", KORVANE_SLOT_INVERT, 0, 1, 4, -2, NOTHING},
-    {"Dilate of 8-bit signed", KORVANE_SLOT_DILATE, 1, 1, 8, 8, NOTHING},
-    {"Dilate of 32-bit integers", KORVANE_SLOT_DILATE, 4, 1, 8, 8, NOTHING},
-    {"Erode of 16-bit floats", KORVANE_SLOT_ERODE, 7, 1, 8, 8, NOTHING},
-    {"Erode of 32-bit integers", KORVANE_SLOT_ERODE, 4, 1, 8, 8, NOTHING},
-    {"ToGray of one channel", KORVANE_SLOT_TO_GRAY, 0, 1, 8, 8, NOTHING},
-    {"ToGray of two channels", KORVANE_SLOT_TO_GRAY, 8, 2, 8, 8, NOTHING},
-    {"ToGray of 8-bit signed colour", KORVANE_SLOT_TO_GRAY, 17, 3, 8, 8, NOTHING},
-    {"ToGray of 64-bit float colour", KORVANE_SLOT_TO_GRAY, 22, 3, 8, 8, NOTHING},
-    {"ThresholdOtsu of three channels", KORVANE_SLOT_THRESHOLD_OTSU, 16, 3, 8, 8, NOTHING},
-    {"ThresholdOtsu of 32-bit floats", KORVANE_SLOT_THRESHOLD_OTSU, 5, 1, 8, 8, NOTHING},
-    {"ThresholdFixed of 8-bit signed", KORVANE_SLOT_THRESHOLD_FIXED, 1, 1, 8, 8, NOTHING},
-    {"ThresholdFixed of 32-bit integers", KORVANE_SLOT_THRESHOLD_FIXED, 4, 1, 8, 8, NOTHING},
-    {"LabelComponents of three channels", KORVANE_SLOT_LABEL_COMPONENTS, 16, 3, 8, 8, NOTHING},
-    {"LabelComponents of 16-bit", KORVANE_SLOT_LABEL_COMPONENTS, 2, 1, 8, 8, NOTHING},
-    {"MaskInRange of 16-bit floats", KORVANE_SLOT_MASK_IN_RANGE, 7, 1, 8, 8, NOTHING},
-    {"MaskInRange of four 16-bit signed channels", KORVANE_SLOT_MASK_IN_RANGE, 27, 4, 8, 8, NOTHING},
-    {"DetectQrCode of 16-bit", KORVANE_SLOT_DETECT_QR_CODE, 2, 1, 32, 32, NOTHING},
-    {"DetectQrCode of two channels", KORVANE_SLOT_DETECT_QR_CODE, 8, 2, 32, 32, NOTHING},
-    {"WriteImage of the wrong size", KORVANE_SLOT_WRITE_IMAGE, 16, 3, 8, 8, COLOUR_WRITER_16384x16384},
-    {"WriteImage of one channel to a colour writer", KORVANE_SLOT_WRITE_IMAGE, 0, 1, 8, 8,
-     COLOUR_WRITER_16384x16384},
-    {"WriteImage of 16-bit colour", KORVANE_SLOT_WRITE_IMAGE, 18, 3, 16, 16, COLOUR_WRITER_16x16},
+    {"FlipVertical of a negative width", KORVANE_SLOT_FLIP_VERTICAL, 0, 1, -1, 4, NOTHING,
+     KORVANE_ERROR_OPENCV},
+    {"Invert of a negative height", KORVANE_SLOT_INVERT, 0, 1, 4, -2, NOTHING, KORVANE_ERROR_OPENCV},
+    {"Dilate of 8-bit signed", KORVANE_SLOT_DILATE, 1, 1, 8, 8, NOTHING, KORVANE_ERROR_OPENCV},
+    {"Dilate of 32-bit integers", KORVANE_SLOT_DILATE, 4, 1, 8, 8, NOTHING, KORVANE_ERROR_OPENCV},
+    {"Erode of 16-bit floats", KORVANE_SLOT_ERODE, 7, 1, 8, 8, NOTHING, KORVANE_ERROR_OPENCV},
+    {"Erode of 32-bit integers", KORVANE_SLOT_ERODE, 4, 1, 8, 8, NOTHING, KORVANE_ERROR_OPENCV},
+    {"ToGray of one channel", KORVANE_SLOT_TO_GRAY, 0, 1, 8, 8, NOTHING, KORVANE_ERROR_OPENCV},
+    {"ToGray of two channels", KORVANE_SLOT_TO_GRAY, 8, 2, 8, 8, NOTHING, KORVANE_ERROR_OPENCV},
+    {"ToGray of 8-bit signed colour", KORVANE_SLOT_TO_GRAY, 17, 3, 8, 8, NOTHING, KORVANE_ERROR_OPENCV},
+    {"ToGray of 64-bit float colour", KORVANE_SLOT_TO_GRAY, 22, 3, 8, 8, NOTHING, KORVANE_ERROR_OPENCV},
+    {"ThresholdOtsu of three channels", KORVANE_SLOT_THRESHOLD_OTSU, 16, 3, 8, 8, NOTHING,
+     KORVANE_ERROR_OPENCV},
+    {"ThresholdOtsu of 32-bit floats", KORVANE_SLOT_THRESHOLD_OTSU, 5, 1, 8, 8, NOTHING,
+     KORVANE_ERROR_OPENCV},
+    {"ThresholdFixed of 8-bit signed", KORVANE_SLOT_THRESHOLD_FIXED, 1, 1, 8, 8, NOTHING,
+     KORVANE_ERROR_OPENCV},
+    {"ThresholdFixed of 32-bit integers", KORVANE_SLOT_THRESHOLD_FIXED, 4, 1, 8, 8, NOTHING,
+     KORVANE_ERROR_OPENCV},
+    {"LabelComponents of three channels", KORVANE_SLOT_LABEL_COMPONENTS, 16, 3, 8, 8, NOTHING,
+     KORVANE_ERROR_OPENCV},
+    {"LabelComponents of 16-bit", KORVANE_SLOT_LABEL_COMPONENTS, 2, 1, 8, 8, NOTHING, KORVANE_ERROR_OPENCV},
+    {"MaskInRange of 16-bit floats", KORVANE_SLOT_MASK_IN_RANGE, 7, 1, 8, 8, NOTHING, KORVANE_ERROR_OPENCV},
+    {"MaskInRange of four 16-bit signed channels", KORVANE_SLOT_MASK_IN_RANGE, 27, 4, 8, 8, NOTHING,
+     KORVANE_ERROR_OPENCV},
+    {"DetectQrCode of 16-bit", KORVANE_SLOT_DETECT_QR_CODE, 2, 1, 32, 32, NOTHING, KORVANE_ERROR_OPENCV},
+    {"DetectQrCode of two channels", KORVANE_SLOT_DETECT_QR_CODE, 8, 2, 32, 32, NOTHING,
+     KORVANE_ERROR_OPENCV},
+    {"WriteImage of the wrong size", KORVANE_SLOT_WRITE_IMAGE, 16, 3, 8, 8, COLOUR_WRITER_16x16,
+     KORVANE_ERROR_REFUSED},
+    {"WriteImage of one channel to a colour writer", KORVANE_SLOT_WRITE_IMAGE, 0, 1, 16, 16,
+     COLOUR_WRITER_16x16, KORVANE_ERROR_REFUSED},
+    {"WriteImage of 16-bit colour", KORVANE_SLOT_WRITE_IMAGE, 18, 3, 16, 16, COLOUR_WRITER_16x16,
+     KORVANE_ERROR_REFUSED},
+    {"WriteImage with no writer", KORVANE_SLOT_WRITE_IMAGE, 16, 3, 16, 16, NOTHING, KORVANE_ERROR_REFUSED},
 };
 
 static const uint8_t kLower[3] = {0, 0, 0};
@@ -161,6 +173,11 @@ static void ExpectError(const KorvaneError* error, int32_t kind, int32_t slot, c
     CHECK(error->function[0] != '\0' && error->file[0] != '\0' && error->line > 0, "%s: origin %s %s:%d",
           name, error->function, error->file, (int)error->line);
   }
+  if (kind == KORVANE_ERROR_REFUSED && error->function != NULL && error->file != NULL) {
+    /* Refused before OpenCV: no code, no origin. */
+    CHECK(error->opencvCode == 0 && error->line == 0 && error->function[0] == '\0' && error->file[0] == '\0',
+          "%s: refusal with an OpenCV origin", name);
+  }
 }
 
 static void ExpectNoError(const KorvaneError* error, const char* name) {
@@ -182,10 +199,11 @@ static void EveryRefusalReturnsWithItsError(void) {
     QrCodeResult qr, qrBefore;
     KorvaneError error;
     memset(&qr, 0x5a, sizeof qr);
+    qr.outlineThickness = 1; /* one that polylines draws: the input alone is refused */
     memcpy(&qrBefore, &qr, sizeof qr);
     if (c->setup != NOTHING) {
       char path[4200];
-      int32_t size = c->setup == COLOUR_WRITER_16x16 ? 16 : 16384;
+      int32_t size = 16;
       snprintf(path, sizeof path, "%s/refusal-%u.avi", scratch, (unsigned)i);
       CHECK(t.OpenWriter(t.processor, path, FourCc("MJPG"), 10.0, size, size, true), "%s: writer not open",
             c->name);
@@ -195,9 +213,8 @@ static void EveryRefusalReturnsWithItsError(void) {
     CHECK(Call(&t, c->slot, &image, &qr) == 0, "%s: answered true", c->name);
     CHECK(memcmp(&before, &image, sizeof image) == 0, "%s: ImageInfo changed", c->name);
     CHECK(memcmp(&qrBefore, &qr, sizeof qr) == 0, "%s: QrCodeResult changed", c->name);
-    CHECK(takeLastError(t.processor, &error) == KORVANE_ERROR_OPENCV, "%s: kind %d", c->name,
-          (int)error.kind);
-    ExpectError(&error, KORVANE_ERROR_OPENCV, c->slot, c->name);
+    CHECK(takeLastError(t.processor, &error) == c->kind, "%s: kind %d", c->name, (int)error.kind);
+    ExpectError(&error, c->kind, c->slot, c->name);
     /* Taken once: the next answer is "no error". */
     CHECK(takeLastError(t.processor, &error) == KORVANE_ERROR_NONE, "%s: not cleared", c->name);
     ExpectNoError(&error, c->name);
@@ -330,11 +347,12 @@ static ImageInfo MakeQrCode(const char* text) {
   return image;
 }
 
-/* The outline thickness reaches cv::polylines only for a decoded code. */
-static void QrCodeDecodesAndARefusedThicknessReturns(void) {
+/* An outline thickness that cv::polylines refuses would raise only after the
+ * reading is stored: the guarded table refuses it before the call. */
+static void QrCodeDecodesAndARefusedThicknessLeavesTheRecords(void) {
   KorvaneTable t;
   ImageInfo image, before;
-  QrCodeResult qr;
+  QrCodeResult qr, qrBefore;
   KorvaneError error;
   if (!KORVANE_LIBRARY_DECODES_QR) {
     printf("skipped: DetectQrCode cannot decode in this build: no QR reader that decodes was built in\n");
@@ -347,11 +365,13 @@ static void QrCodeDecodesAndARefusedThicknessReturns(void) {
   qr.drawOutline = 1;
   qr.outlineThickness = 40000;
   memcpy(&before, &image, sizeof image);
+  memcpy(&qrBefore, &qr, sizeof qr);
   CHECK(!t.DetectQrCode(t.processor, &image, &qr), "an outline of 40000 pixels answered true");
-  CHECK(takeLastError(t.processor, &error) == KORVANE_ERROR_OPENCV, "thickness 40000: kind %d",
+  CHECK(takeLastError(t.processor, &error) == KORVANE_ERROR_REFUSED, "thickness 40000: kind %d",
         (int)error.kind);
-  ExpectError(&error, KORVANE_ERROR_OPENCV, KORVANE_SLOT_DETECT_QR_CODE, "thickness 40000");
+  ExpectError(&error, KORVANE_ERROR_REFUSED, KORVANE_SLOT_DETECT_QR_CODE, "thickness 40000");
   CHECK(memcmp(&before, &image, sizeof image) == 0, "thickness 40000: ImageInfo changed");
+  CHECK(memcmp(&qrBefore, &qr, sizeof qr) == 0, "thickness 40000: QrCodeResult changed");
 
   qr.outlineThickness = 2;
   CHECK(t.DetectQrCode(t.processor, &image, &qr), "the code was not decoded");
@@ -414,7 +434,7 @@ int main(int argc, char** argv) {
   ProcessorsKeepTheirOwnErrors();
   TakeLastErrorEdgeCases();
   RecordsAndReadsBackAVideo();
-  QrCodeDecodesAndARefusedThicknessReturns();
+  QrCodeDecodesAndARefusedThicknessLeavesTheRecords();
 
   dlclose(library);
   if (failures != 0) {

@@ -1,5 +1,6 @@
-# Installs the built project into a scratch prefix, then builds and runs a
-# small C host against it twice: through find_package and through pkg-config.
+# Installs the built project into a scratch prefix, then builds and runs two
+# small C hosts against it, one linking the library and one linking only the
+# guarded library, each twice: through find_package and through pkg-config.
 #   cmake -DBUILD_DIR=<build> -DWORK=<scratch> -DHOST_DIR=<installed_host> -DCC=<C compiler>
 #         [-DSANITIZE=<sanitizers the library was built with>] -P install_check.cmake
 cmake_minimum_required(VERSION 3.16)
@@ -18,6 +19,13 @@ function(expect_gray output how)
   endif()
 endfunction()
 
+# The refused ToGray of one channel is KORVANE_ERROR_OPENCV (1) in slot 19.
+function(expect_guarded output how)
+  if(NOT output MATCHES "installed guarded host: gray 29 76\ninstalled guarded host: kind 1 slot 19 from OpenCV")
+    message(FATAL_ERROR "the guarded host built with ${how} printed:\n${output}")
+  endif()
+endfunction()
+
 file(REMOVE_RECURSE "${WORK}")
 set(prefix "${WORK}/prefix")
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
@@ -25,8 +33,10 @@ run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 file(GLOB_RECURSE config "${prefix}/*/Korvane64Config.cmake")
 file(GLOB_RECURSE version "${prefix}/*/Korvane64ConfigVersion.cmake")
 file(GLOB_RECURSE pc "${prefix}/*/pkgconfig/korvane64.pc")
-if(NOT config OR NOT version OR NOT pc OR NOT EXISTS "${prefix}/include/korvane64.h")
-  message(FATAL_ERROR "the install lacks the package config, version file, pkg-config file or header")
+file(GLOB_RECURSE guarded_pc "${prefix}/*/pkgconfig/korvane64-guarded.pc")
+if(NOT config OR NOT version OR NOT pc OR NOT guarded_pc OR NOT EXISTS "${prefix}/include/korvane64.h"
+   OR NOT EXISTS "${prefix}/include/korvane64_guarded.h")
+  message(FATAL_ERROR "the install lacks the package config, version file, a pkg-config file or a header")
 endif()
 get_filename_component(pc_dir "${pc}" DIRECTORY)
 get_filename_component(lib_dir "${pc_dir}" DIRECTORY)
@@ -37,6 +47,8 @@ run(${CMAKE_COMMAND} -S "${HOST_DIR}" -B "${WORK}/with-cmake" -DCMAKE_PREFIX_PAT
 run(${CMAKE_COMMAND} --build "${WORK}/with-cmake")
 run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} "${WORK}/with-cmake/installed_host")
 expect_gray("${out}" "find_package")
+run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} "${WORK}/with-cmake/installed_guarded_host")
+expect_guarded("${out}" "find_package")
 
 # A version the package does not provide is refused.
 execute_process(COMMAND ${CMAKE_COMMAND} -S "${HOST_DIR}" -B "${WORK}/too-new" -DCMAKE_PREFIX_PATH=${prefix}
@@ -54,3 +66,15 @@ run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror ${host_flags} "${HOST_DIR}/i
     -o "${WORK}/installed_host_pkgconfig")
 run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} "${WORK}/installed_host_pkgconfig")
 expect_gray("${out}" "pkg-config")
+
+# The guarded module: the host links -lKorvane64Guarded alone.
+run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} pkg-config --cflags --libs korvane64-guarded)
+string(STRIP "${out}" flags)
+if(flags MATCHES "-lKorvane64( |$)")
+  message(FATAL_ERROR "korvane64-guarded links the plain library too: ${flags}")
+endif()
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror ${host_flags} "${HOST_DIR}/installed_guarded_host.c" ${flags}
+    -o "${WORK}/installed_guarded_host_pkgconfig")
+run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} "${WORK}/installed_guarded_host_pkgconfig")
+expect_guarded("${out}" "pkg-config")

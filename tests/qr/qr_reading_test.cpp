@@ -8,6 +8,7 @@
 #include <iostream>
 #include <opencv2/objdetect.hpp>
 
+#include "qr/qr_segment_encoder.h"
 #include "qr/qr_single_readers.h"
 #include "qr/qr_test_support.h"
 #include "support/qr_decoding.h"
@@ -18,6 +19,15 @@ namespace {
 bool Detect(const Processor& p, const cv::Mat& frame, QrCodeResult* result) {
   ImageInfo info = Describe(frame);
   return p->DetectQrCode(p.get(), &info, result);
+}
+
+// Four corners within 3 px of `expected`, in its order.
+void ExpectCorners(const QrCodeResult& result, const std::vector<cv::Point>& expected) {
+  ASSERT_EQ(result.pointCount, 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(result.pointsX[i], expected[i].x, 3) << "corner " << i;
+    EXPECT_NEAR(result.pointsY[i], expected[i].y, 3) << "corner " << i;
+  }
 }
 
 class CornerOrder : public ::testing::TestWithParam<int> {};
@@ -35,11 +45,7 @@ TEST_P(CornerOrder, MatchesOpenCvDetectionWhenRotated) {
   Processor p;
   QrCodeResult result = NoDrawing();
   ASSERT_TRUE(Detect(p, frame, &result));
-  ASSERT_EQ(result.pointCount, 4);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_NEAR(result.pointsX[i], expected[i].x, 3) << "corner " << i;
-    EXPECT_NEAR(result.pointsY[i], expected[i].y, 3) << "corner " << i;
-  }
+  ExpectCorners(result, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, CornerOrder,
@@ -48,25 +54,44 @@ INSTANTIATE_TEST_SUITE_P(Rotations, CornerOrder,
 
 struct Payload {
   const char* name;
-  std::string bytes;  // what the symbol holds
-  const char* qrencodeMode;
-  std::string utf8;  // what the host must receive
+  std::vector<EncodedSegment> segments;  // what the symbol holds
+  std::string utf8;                      // what the host must receive
+  bool weChatReads;                      // its decoder refuses some designators
 };
+
+const std::string kChinese = "\xe4\xb8\xad\xe6\x96\x87\xe6\x96\x87\xe6\x9c\xac";  // 中文文本
+const std::string kJapanese =
+    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88";  // 日本語テキスト
 
 const std::vector<Payload>& Payloads() {
   static const std::vector<Payload> payloads = {
       // ISO-8859-1 bytes in byte mode, the QR default character set.
       {"Latin1",
-       "Gr\xfc\xdf"
-       "e aus K\xf6ln",
-       "--8bit",
+       {{-1, QR_MODE_8,
+         "Gr\xfc\xdf"
+         "e aus K\xf6ln"}},
        "Gr\xc3\xbc\xc3\x9f"
-       "e aus K\xc3\xb6ln"},
+       "e aus K\xc3\xb6ln",
+       true},
       // Shift_JIS in Kanji mode.
-      {"Kanji", "\x93\xfa\x96\x7b\x8c\xea", "--kanji", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
+      {"Kanji",
+       {{-1, QR_MODE_KANJI, "\x93\xfa\x96\x7b\x8c\xea"}},
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+       true},
       // UTF-8 bytes without an ECI designator, as most generators write them.
-      {"Utf8Japanese", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88",
-       "--8bit", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88"},
+      {"Utf8Japanese", {{-1, QR_MODE_8, kJapanese}}, kJapanese, true},
+      // Designated character sets.
+      {"Gb18030Eci32", {{32, QR_MODE_8, "\xd6\xd0\xce\xc4\xce\xc4\xb1\xbe"}}, kChinese, false},
+      {"ShiftJisEci20",
+       {{20, QR_MODE_8, "\x93\xfa\x96\x7b\x8c\xea"}},
+       "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+       true},
+      {"Latin2Eci4", {{4, QR_MODE_8, "\xb1\xe6 \xbf"}}, "\xc4\x85\xc4\x87 \xc5\xbc", true},
+      // ISO-8859-1 by designator, although its bytes form valid UTF-8.
+      {"Latin1Eci3LooksUtf8",
+       {{3, QR_MODE_8, "\xc3\xa9t\xc3\xa9"}},
+       "\xc3\x83\xc2\xa9t\xc3\x83\xc2\xa9",
+       true},
   };
   return payloads;
 }
@@ -87,9 +112,10 @@ TEST_P(CharacterSet, ArrivesAsUtf8) {
   if (!kLibraryDecodesQr) GTEST_SKIP() << kNoQrDecodeReason;
   const Payload& payload = Payloads()[std::get<0>(GetParam())];
   const Rendering& print = Prints()[std::get<1>(GetParam())];
-  if (std::string(print.name) == "faint" && !KORVANE_HAVE_WECHAT_QRCODE) GTEST_SKIP() << "no WeChat decoder";
-  TempDir dir;
-  const cv::Mat frame = Render(EncodeWithQrencode(payload.bytes, payload.qrencodeMode, dir), print, 1);
+  if (std::string(print.name) == "faint" && !(KORVANE_HAVE_WECHAT_QRCODE && payload.weChatReads)) {
+    GTEST_SKIP() << "no WeChat decoder for this payload";
+  }
+  const cv::Mat frame = Render(EncodeSegments(payload.segments), print, 1);
   Processor p;
   QrCodeResult result = NoDrawing();
   ASSERT_TRUE(Detect(p, frame, &result));
@@ -97,11 +123,78 @@ TEST_P(CharacterSet, ArrivesAsUtf8) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Payloads, CharacterSet,
-                         ::testing::Combine(::testing::Range<size_t>(0, 3), ::testing::Range<size_t>(0, 2)),
+                         ::testing::Combine(::testing::Range<size_t>(0, Payloads().size()),
+                                            ::testing::Range<size_t>(0, Prints().size())),
                          [](const ::testing::TestParamInfo<std::tuple<size_t, size_t>>& info) {
                            return std::string(Payloads()[std::get<0>(info.param)].name) + "_" +
                                   Prints()[std::get<1>(info.param)].name;
                          });
+
+// A faint print with sharp module edges, 40 gray levels: ZBar reads it and
+// zxing-cpp does not, so the host receives ZBar's text and corners. `corners`
+// receives the code's own corners, top-left first, clockwise.
+cv::Mat FaintSharpPrint(const cv::Mat& symbol, int turn, std::vector<cv::Point>* corners) {
+  constexpr int kModule = 6, kQuiet = 4 * kModule;
+  cv::Mat modules;
+  cv::resize(symbol, modules, cv::Size(), kModule, kModule, cv::INTER_NEAREST);
+  cv::Mat gray(480, 640, CV_8UC1, cv::Scalar(255));
+  const cv::Point origin(150, 60);
+  modules.copyTo(gray(cv::Rect(origin, modules.size())));
+  gray.convertTo(gray, CV_8U, 40 / 255.0, 100);
+  const int a = kQuiet, b = modules.cols - kQuiet;
+  *corners = {origin + cv::Point(a, a), origin + cv::Point(b, a), origin + cv::Point(b, b),
+              origin + cv::Point(a, b)};
+  const int w = gray.cols, h = gray.rows;
+  if (turn >= 0) {
+    cv::rotate(gray, gray, turn);
+    for (auto& c : *corners) {
+      c = turn == cv::ROTATE_90_CLOCKWISE ? cv::Point(h - c.y, c.x)
+          : turn == cv::ROTATE_180        ? cv::Point(w - c.x, h - c.y)
+                                          : cv::Point(c.y, w - c.x);
+    }
+  }
+  cv::Mat bgr;
+  cv::cvtColor(gray, bgr, cv::COLOR_GRAY2BGR);
+  return bgr;
+}
+
+class ZbarDecodes : public ::testing::TestWithParam<int> {};
+
+TEST_P(ZbarDecodes, CornersInTheDetectorsOrder) {
+  if (!KORVANE_HAVE_ZBAR) GTEST_SKIP() << "no ZBar";
+  std::vector<cv::Point> expected;
+  const cv::Mat frame = FaintSharpPrint(EncodeWithOpenCv("corner order"), GetParam(), &expected);
+  ASSERT_EQ(ReadZxingAlone(frame), "") << "zxing-cpp reads the print: ZBar no longer decodes it";
+  Processor p;
+  QrCodeResult result = NoDrawing();
+  ASSERT_TRUE(Detect(p, frame, &result));
+  EXPECT_EQ(Text(result), "corner order");
+  ExpectCorners(result, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, ZbarDecodes,
+                         ::testing::Values(-1, cv::ROTATE_90_CLOCKWISE, cv::ROTATE_180,
+                                           cv::ROTATE_90_COUNTERCLOCKWISE));
+
+// ZBar's payload: designators it drops, UTF-8 it must leave alone, Latin-1
+// that is no Shift_JIS for one valid pair in it.
+TEST(ZbarDecodes, TextArrivesAsTheCodesText) {
+  if (!KORVANE_HAVE_ZBAR) GTEST_SKIP() << "no ZBar";
+  const std::vector<Payload> payloads = {
+      Payloads()[3],
+      Payloads()[2],
+      {"Latin1OneShiftJisPair", {{-1, QR_MODE_8, "Ich w\xe4re gern"}}, "Ich w\xc3\xa4re gern", true},
+  };
+  Processor p;
+  for (const Payload& payload : payloads) {
+    std::vector<cv::Point> corners;
+    const cv::Mat frame = FaintSharpPrint(EncodeSegments(payload.segments), -1, &corners);
+    ASSERT_EQ(ReadZxingAlone(frame), "") << payload.name << ": zxing-cpp reads it, ZBar no longer decodes it";
+    QrCodeResult result = NoDrawing();
+    ASSERT_TRUE(Detect(p, frame, &result)) << payload.name;
+    EXPECT_EQ(Text(result), payload.utf8) << payload.name;
+  }
+}
 
 // Everything written to file descriptor 1 while `body` runs, std::cout included.
 template <typename Body>

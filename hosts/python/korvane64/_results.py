@@ -101,7 +101,7 @@ class ResultSlot:
     snapshots lends copies (see the module's notes)."""
 
     __slots__ = ("name", "native", "generation", "last_run", "released", "described", "array", "address",
-                 "reused_for", "snapshots", "snapshot")
+                 "reused_for", "snapshots", "lent")
 
     def __init__(self, name: str, native: Native, snapshots: bool):
         self.name = name
@@ -116,7 +116,7 @@ class ResultSlot:
         # to reuse the buffer as described: the check before a call is then one `is`.
         self.reused_for = None
         self.snapshots = snapshots
-        self.snapshot = None
+        self.lent = []  # the snapshots lent last, for reuse
 
     def rerun(self, operation: str) -> None:
         """Ends the leases of earlier results: operation is about to write the buffer."""
@@ -138,7 +138,7 @@ class ResultSlot:
         self.generation += 1
         self.released = True
         self.forget()
-        self.snapshot = None
+        self.lent = []
 
     def view(self, info: ImageInfo) -> np.ndarray:
         """The plain read-only array over the buffer that info describes."""
@@ -177,17 +177,21 @@ class ResultSlot:
         return view
 
     def _snapshot_of(self, array: np.ndarray) -> np.ndarray:
-        """A read-only copy of array that the binding owns: the last one,
-        overwritten, when nothing else holds it and it has the same shape."""
-        snapshot = self.snapshot
-        if (snapshot is not None and _REFERENCES(snapshot) == 3 and snapshot.shape == array.shape
-                and snapshot.dtype == array.dtype):
-            snapshot.flags.writeable = True
-            np.copyto(snapshot, array)
+        """A read-only copy of array that the binding owns: one of the last two,
+        overwritten, when nothing else holds it and it has the same shape (a loop
+        still holds the previous result while it asks for the next)."""
+        kept = self.lent
+        for snapshot in kept:
+            # Held by the list, this loop and getrefcount's argument only: no array shows it.
+            if _REFERENCES(snapshot) == 3 and snapshot.shape == array.shape and snapshot.dtype == array.dtype:
+                snapshot.flags.writeable = True
+                np.copyto(snapshot, array)
+                break
         else:
             snapshot = array.copy()
+            kept.insert(0, snapshot)
+            del kept[2:]
         snapshot.flags.writeable = False
-        self.snapshot = snapshot
         return snapshot
 
     def stale(self, generation: int) -> None:

@@ -10,7 +10,7 @@ from typing import NamedTuple, Optional, Sequence, Tuple, Union
 import numpy as np
 
 from . import rules
-from ._errors import ErrorRecord, KorvaneError, from_record
+from ._errors import ErrorRecord, KorvaneError, KorvaneRefusedError, from_record
 from ._loading import load_guarded, load_library
 from ._records import ENTRIES, SLOT_COUNT, ImageInfo, QrCodeResult, VideoInfo, bind_entries
 from ._results import BorrowedArray, Native, ReleasedError, ResultSlot
@@ -70,7 +70,6 @@ _LIVE: "weakref.WeakSet[Processor]" = weakref.WeakSet()
 def _release_all() -> None:
     for processor in list(_LIVE):
         processor.release()
-
 
 
 class Processor:
@@ -316,7 +315,9 @@ class Processor:
         The writer then takes frames of exactly width x height: (height, width, 3)
         blue-green-red ones when is_color, else one-channel ones; write_image and
         write_frame refuse any other with ValueError instead of letting OpenCV drop
-        it or end the process."""
+        it or end the process. On the guarded table, settings no file stores
+        faithfully (odd sizes, MJPG above 65535 a side, ...) raise
+        KorvaneRefusedError, and the writer that was open stays open."""
         operation = "open_writer"
         path = rules.path(operation, "path", path)
         code = rules.fourcc(operation, fourcc)
@@ -324,8 +325,12 @@ class Processor:
         width, height = rules.frame_size(operation, width, height)
         with self._lock:
             self._live()
-            self._writer = None  # opening closes the writer that was open
-            opened = bool(self._call_locked("OpenWriter", path, code, fps, width, height, bool(is_color)))
+            previous, self._writer = self._writer, None  # opening closes the writer that was open
+            try:
+                opened = bool(self._call_locked("OpenWriter", path, code, fps, width, height, bool(is_color)))
+            except KorvaneRefusedError:
+                self._writer = previous  # a refused open reaches nothing: that writer stays open
+                raise
             if opened:
                 self._writer = (width, height, bool(is_color))
             return opened

@@ -1,8 +1,11 @@
 // Character set handling for decoders that hand out a symbol's raw bytes.
 #include "text_encoding.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+
+#include "symbol_segments.h"
 
 #if __has_include(<iconv.h>)
 #  include <iconv.h>
@@ -72,16 +75,18 @@ std::string FromLatin1(const std::string& s) {
 }
 
 // False when the converter is missing or the bytes do not convert completely.
-bool FromShiftJis(const std::string& s, std::string* out) {
+bool Convert(const std::string& s, const char* charset, std::string* out) {
 #ifdef KORVANE_HAVE_ICONV
-  iconv_t converter = iconv_open("UTF-8", "SHIFT_JIS");
+  iconv_t converter = iconv_open("UTF-8", charset);
   if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string buffer(s.size() * 3 + 4, '\0');
+  std::string buffer(s.size() * 4 + 4, '\0');
   char* in = const_cast<char*>(s.data());
   size_t inLeft = s.size();
   char* outPtr = &buffer[0];
   size_t outLeft = buffer.size();
-  const size_t done = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
+  size_t done = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
+  // A character cut off at the end fails only in the flush.
+  if (done != static_cast<size_t>(-1)) done = iconv(converter, nullptr, nullptr, &outPtr, &outLeft);
   iconv_close(converter);
   if (done == static_cast<size_t>(-1) || inLeft != 0) return false;
   buffer.resize(buffer.size() - outLeft);
@@ -89,6 +94,7 @@ bool FromShiftJis(const std::string& s, std::string* out) {
   return true;
 #else
   (void)s;
+  (void)charset;
   (void)out;
   return false;
 #endif
@@ -126,13 +132,139 @@ bool IsValidUtf8(const std::string& s) {
   return true;
 }
 
+// The character set an ECI designator names, as iconv knows it; null for ECIs
+// that name none this converts.
+const char* CharsetOfEci(int eci) {
+  static const char* const kIso8859[] = {"ISO-8859-1",  "ISO-8859-2",  "ISO-8859-3",  "ISO-8859-4",
+                                         "ISO-8859-5",  "ISO-8859-6",  "ISO-8859-7",  "ISO-8859-8",
+                                         "ISO-8859-9",  "ISO-8859-10", "ISO-8859-11", nullptr,
+                                         "ISO-8859-13", "ISO-8859-14", "ISO-8859-15", "ISO-8859-16"};
+  if (eci == 0 || eci == 2) return "CP437";
+  if (eci == 1) return "ISO-8859-1";
+  if (eci >= 3 && eci <= 18) return kIso8859[eci - 3];
+  switch (eci) {
+    case 20:
+      return "SHIFT_JIS";
+    case 21:
+      return "CP1250";
+    case 22:
+      return "CP1251";
+    case 23:
+      return "CP1252";
+    case 24:
+      return "CP1256";
+    case 25:
+      return "UTF-16BE";
+    case 26:
+      return "UTF-8";
+    case 27:
+      return "ASCII";
+    case 28:
+      return "BIG5";
+    // 29 was registered for GB2312; GB18030 (32) reads every GB2312 text alike.
+    case 29:
+    case 32:
+      return "GB18030";
+    case 30:
+      return "EUC-KR";
+    // Binary data, read like the bytes of a code without a designator.
+    case 899:
+      return "ISO-8859-1";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 std::string ToUtf8(const std::string& bytes) {
   if (IsValidUtf8(bytes)) return bytes;
   std::string text;
-  if (LooksLikeShiftJis(bytes) && FromShiftJis(bytes, &text)) return text;
+  if (LooksLikeShiftJis(bytes) && Convert(bytes, "SHIFT_JIS", &text)) return text;
   return FromLatin1(bytes);
+}
+
+std::optional<std::string> SegmentsToUtf8(const std::vector<SymbolSegment>& segments) {
+  std::string text;
+  for (size_t i = 0; i < segments.size();) {
+    const SymbolSegment& segment = segments[i];
+    if (segment.mode == SymbolSegment::Mode::Numeric || segment.mode == SymbolSegment::Mode::Alphanumeric) {
+      text += segment.bytes;
+      ++i;
+      continue;
+    }
+    std::string part;
+    if (segment.mode == SymbolSegment::Mode::Kanji) {
+      if (!Convert(segment.bytes, "SHIFT_JIS", &part)) return std::nullopt;
+      text += part;
+      ++i;
+      continue;
+    }
+    // Byte segments under one designator convert together: a character may
+    // stand across two of them.
+    std::string bytes;
+    for (; i < segments.size() && segments[i].mode == SymbolSegment::Mode::Byte &&
+           segments[i].eci == segment.eci;
+         ++i) {
+      bytes += segments[i].bytes;
+    }
+    if (segment.eci < 0) {
+      text += ToUtf8(bytes);
+      continue;
+    }
+    const char* charset = CharsetOfEci(segment.eci);
+    if (charset == nullptr || !Convert(bytes, charset, &part)) return std::nullopt;
+    text += part;
+  }
+  return text;
+}
+
+std::optional<std::string> EciContentToUtf8(const std::string& content) {
+  // "]Q2": a QR code with ECI designators and without FNC1.
+  if (content.compare(0, 3, "]Q2") != 0) return std::nullopt;
+  std::vector<SymbolSegment> segments;
+  SymbolSegment segment{SymbolSegment::Mode::Byte, -1, {}};
+  for (size_t i = 3; i < content.size(); ++i) {
+    if (content[i] != '\\') {
+      segment.bytes += content[i];
+      continue;
+    }
+    if (i + 1 < content.size() && content[i + 1] == '\\') {
+      segment.bytes += content[++i];
+      continue;
+    }
+    if (i + 6 >= content.size()) return std::nullopt;
+    int eci = 0;
+    for (size_t k = i + 1; k <= i + 6; ++k) {
+      if (content[k] < '0' || content[k] > '9') return std::nullopt;
+      eci = eci * 10 + (content[k] - '0');
+    }
+    if (!segment.bytes.empty()) segments.push_back(segment);
+    segment = SymbolSegment{SymbolSegment::Mode::Byte, eci, {}};
+    i += 6;
+  }
+  if (!segment.bytes.empty()) segments.push_back(segment);
+  return SegmentsToUtf8(segments);
+}
+
+std::string PayloadToUtf8(const std::string& payload, const cv::Mat& gray,
+                          const std::vector<cv::Point>& corners) {
+  // ASCII reads alike in every character set a designator could name.
+  const bool ascii = std::all_of(payload.begin(), payload.end(), [](char c) {
+    const auto b = static_cast<uint8_t>(c);
+    return b > 0 && b < 0x80;
+  });
+  if (ascii) return payload;
+  if (const auto segments = ReadSymbolSegments(gray, corners)) {
+    std::string raw;
+    for (const auto& segment : *segments) raw += segment.bytes;
+    // Only the symbol that the reader decoded: its payload as raw bytes, or
+    // already converted (ZBar converts what stands under designators it knows).
+    // Its segments also tell Kanji mode from bytes that look alike.
+    const auto text = SegmentsToUtf8(*segments);
+    if (text && (payload == raw || payload == *text)) return *text;
+  }
+  return ToUtf8(payload);
 }
 
 }  // namespace korvane

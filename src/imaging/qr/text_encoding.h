@@ -1,13 +1,38 @@
 // Turning raw QR payload bytes into UTF-8 text for hosts.
 #pragma once
 
+#include <opencv2/core.hpp>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "symbol_segments.h"
 
 namespace korvane {
 
-// Valid UTF-8 stays as it is. Otherwise the bytes are read as Shift_JIS when
-// they form Shift_JIS text with double-byte characters (the encoding of the
-// QR Kanji mode), else as ISO-8859-1 (the QR default for byte segments).
+// Bytes of a code without a character set designator. Valid UTF-8 stays as it
+// is. Otherwise the bytes are read as Shift_JIS when they form Shift_JIS text
+// with double-byte characters and either a byte of 0x80 to 0x9F (a control code
+// in ISO-8859-1, never in Latin-1 text) or three double-byte characters in a
+// row (a Japanese word); else as ISO-8859-1, the QR default for byte segments.
 std::string ToUtf8(const std::string& bytes);
+
+// The text of a symbol's segments: byte segments in the character set their
+// ECI names, Kanji segments as Shift_JIS, those before any designator as
+// ToUtf8 reads them. Nothing when a designator names a character set not known
+// here or the bytes are not valid in it.
+std::optional<std::string> SegmentsToUtf8(const std::vector<SymbolSegment>& segments);
+
+// The text of content in the ECI protocol ("]Q2", then the bytes, each ECI as a
+// backslash and six digits, a literal backslash doubled), as zxing-cpp hands
+// it out: nothing when it is not in that form or does not convert.
+std::optional<std::string> EciContentToUtf8(const std::string& content);
+
+// The text of a payload that a reader handed out without its designators, as
+// raw bytes or with some segments converted: where the symbol at `corners` in
+// `gray` (the image the reader read) can be read back, its segments decide
+// (SegmentsToUtf8); otherwise ToUtf8.
+std::string PayloadToUtf8(const std::string& payload, const cv::Mat& gray,
+                          const std::vector<cv::Point>& corners);
 
 }  // namespace korvane

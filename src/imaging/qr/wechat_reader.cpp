@@ -42,8 +42,9 @@ std::string ReadWithWeChat(const cv::Mat& gray, const std::vector<cv::Point>& ca
   // it could report are only the borders of its input, so none are asked for.
   cv::wechat_qrcode::WeChatQRCode decoder;
   for (const std::string& text : decoder.detectAndDecode(input)) {
-    // Byte and Kanji segments come back as the symbol's raw bytes.
-    if (!text.empty()) return ToUtf8(text);
+    // Byte and Kanji segments come back as the symbol's raw bytes, whatever
+    // character set its designators name.
+    if (!text.empty()) return PayloadToUtf8(text, gray, candidate);
   }
   return {};
 }

@@ -1,4 +1,4 @@
-// ZBar as a fallback reader: QR codes only, payload bytes converted to UTF-8 here.
+// ZBar as a fallback reader: QR codes only, payload converted to UTF-8 here.
 #include <zbar.h>
 
 #include "qr_readers.h"
@@ -33,7 +33,10 @@ QrReading ReadWithZbar(const cv::Mat& gray, int lineStep) {
   if (scanner.handle == nullptr || image.handle == nullptr) return reading;
   zbar_image_scanner_set_config(scanner.handle, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
   zbar_image_scanner_set_config(scanner.handle, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-  // The payload's own bytes; ZBar's guess of their character set is not asked for.
+  // No guessing: ZBar then converts only what stands under an ECI designator it
+  // knows and hands out all other bytes as they are, dropping the designators
+  // it does not know (GB18030, Big5, EUC-KR, UTF-16), which are read back from
+  // the symbol below.
   zbar_image_scanner_set_config(scanner.handle, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
   zbar_image_scanner_set_config(scanner.handle, ZBAR_NONE, ZBAR_CFG_X_DENSITY, lineStep);
   zbar_image_scanner_set_config(scanner.handle, ZBAR_NONE, ZBAR_CFG_Y_DENSITY, lineStep);
@@ -51,7 +54,7 @@ QrReading ReadWithZbar(const cv::Mat& gray, int lineStep) {
       for (const unsigned i : {0u, 3u, 2u, 1u})
         reading.corners.emplace_back(zbar_symbol_get_loc_x(symbol, i), zbar_symbol_get_loc_y(symbol, i));
     }
-    reading.text = ToUtf8(std::string(zbar_symbol_get_data(symbol), length));
+    reading.text = PayloadToUtf8(std::string(zbar_symbol_get_data(symbol), length), pixels, reading.corners);
     break;
   }
   return reading;

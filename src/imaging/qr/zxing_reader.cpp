@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "qr_readers.h"
+#include "text_encoding.h"
 
 namespace korvane {
 
@@ -26,7 +27,15 @@ QrReading ReadOnce(const cv::Mat& gray) {
   // zxing's position runs top-left, top-right, bottom-right, bottom-left of the
   // symbol itself, the order cv::QRCodeDetector reports.
   for (const auto& corner : result.position()) reading.corners.emplace_back(corner.x, corner.y);
-  if (result.isValid()) reading.text = result.text();  // UTF-8 with ZX_USE_UTF8
+  if (!result.isValid()) return reading;
+  reading.text = result.text();  // UTF-8 with ZX_USE_UTF8
+  // zxing-cpp 1.4 does not know GB18030's designator (ECI 32) and reads what
+  // stands under it as ISO-8859-1; its content in the ECI protocol keeps it.
+  if (result.hasECI()) {
+    const ZXing::ByteArray content = result.bytesECI();
+    if (auto text = EciContentToUtf8(std::string(content.begin(), content.end())))
+      reading.text = std::move(*text);
+  }
   return reading;
 }
 

@@ -13,7 +13,7 @@ import unittest
 import cv2
 import numpy as np
 
-from test_safety import PRELUDE, ChildProcessTestCase
+from test_safety import ChildProcessTestCase
 
 # A borrowed view whose operation ran again on a larger image, or whose
 # operation builds a new image on every call: the memory it shows must stay

@@ -112,11 +112,15 @@ WRITER = {
         import os
         p = Processor()
         path = os.path.join(FOLDER, "huge.avi")
-        assert p.open_writer(path, "MJPG", 25, 16384, 16384)
-        refused(ValueError, lambda: p.write_image(np.zeros((48, 64, 3), np.uint8)),
-                "opened for 16384x16384 colour frames")
-        refused(ValueError, lambda: p.write_image(np.zeros((16384, 16384), np.uint8)), "1 channel")
-        refused(ValueError, p.write_frame, "no frame has been read")
+        if p.guarded:  # the guarded table refuses a size that nothing can read back
+            from korvane64 import KorvaneError
+            refused(KorvaneError, lambda: p.open_writer(path, "MJPG", 25, 16384, 16384), "too large to be read back")
+        else:
+            assert p.open_writer(path, "MJPG", 25, 16384, 16384)
+            refused(ValueError, lambda: p.write_image(np.zeros((48, 64, 3), np.uint8)),
+                    "opened for 16384x16384 colour frames")
+            refused(ValueError, lambda: p.write_image(np.zeros((16384, 16384), np.uint8)), "1 channel")
+            refused(ValueError, p.write_frame, "no frame has been read")
         p.release()
     """,
     "write_frame with nothing read, or after the end": """
@@ -225,13 +229,38 @@ GUARDED = {
         rules.outline_thickness = lambda operation, value: value   # a rule that missed negative thickness
         with Processor() as p:
             assert p.detect_qr(picture).text == b"korvane"
+            # The guarded table refuses the thickness before the library draws.
+            from korvane64 import KorvaneRefusedError
             try:
                 p.detect_qr(picture, draw_outline=True, outline_thickness=-5)
-            except KorvaneInputError as error:
-                assert error.slot == 24 and error.function and error.line > 0, vars(error)
-                assert not error.message.startswith("OpenCV("), error.message
+            except KorvaneRefusedError as error:
+                assert error.slot == 24 and "outlineThickness" in error.message, vars(error)
             else:
-                raise AssertionError("no KorvaneInputError")
+                raise AssertionError("no KorvaneRefusedError")
+    """,
+    "the guarded table's own refusals raise KorvaneRefusedError": """
+        import os
+        from korvane64 import KorvaneRefusedError
+        path = os.path.join(FOLDER, "refused.avi")
+        with Processor() as p:
+            assert p.open_writer(path, "MJPG", 25, 64, 48)
+            for size, fragment in (((70000, 8), "MJPG stores at most 65535 pixels a side, got 70000x8"),
+                                   ((321, 241), "writer frame size must be even")):
+                try:
+                    p.open_writer(path, "MJPG", 25, *size)
+                except KorvaneRefusedError as error:
+                    assert isinstance(error, ValueError) and error.kind == 5 and error.slot == 7, vars(error)
+                    assert error.message.startswith(fragment), error.message
+                else:
+                    raise AssertionError("no KorvaneRefusedError")
+            p.write_image(np.zeros((48, 64, 3), np.uint8))   # the writer opened first is still open
+            rules.writer_frame = lambda *arguments: None     # past the binding's own check of the frame
+            refused(KorvaneRefusedError, lambda: p.write_image(np.zeros((480, 640, 3), np.uint8)),
+                    "write_image: writer expects 64x48 frames with 3 channels, got 640x480 with 3")
+            p.write_image(np.zeros((48, 64, 3), np.uint8))
+        import cv2
+        capture = cv2.VideoCapture(path)
+        assert [capture.read()[0] for _ in range(3)] == [True, True, False]
     """,
     "a bool entry that fails without an error still answers False": """
         with Processor() as p:

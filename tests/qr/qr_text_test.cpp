@@ -1,0 +1,215 @@
+// The text that ZBar and the WeChat decoder hand on, called directly with the
+// library's own reader code: these readers decode only the codes the others
+// miss, so through DetectQrCode most of their paths would stay unseen. Corner
+// order, character sets with and without ECI designators, and the reading of a
+// symbol's segments that recovers the designators they drop.
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+#include <ostream>
+
+#include "imaging/qr/qr_readers.h"
+#include "imaging/qr/symbol_segments.h"
+#include "imaging/qr/text_encoding.h"
+#include "qr/qr_corpus.h"
+#include "qr/qr_segment_encoder.h"
+
+namespace korvane_test {
+namespace {
+
+cv::Mat Gray(const cv::Mat& bgr) {
+  cv::Mat gray;
+  cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
+  return gray;
+}
+
+const Rendering kClean{"clean", 6, 0, 0, 0, 0, 0, 255, false};
+
+// UTF-8 of the test texts.
+const std::string kChinese = "\xe4\xb8\xad\xe6\x96\x87\xe6\x96\x87\xe6\x9c\xac";  // 中文文本
+const std::string kJapanese =
+    "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88";  // 日本語テキスト
+const std::string kGb18030Chinese = "\xd6\xd0\xce\xc4\xce\xc4\xb1\xbe";
+const std::string kShiftJisJapanese = "\x93\xfa\x96\x7b\x8c\xea\x83\x65\x83\x4c\x83\x58\x83\x67";
+
+struct TextCase {
+  const char* name;
+  std::vector<EncodedSegment> segments;
+  std::string utf8;  // what the host must receive
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<TextCase>& TextCases() {
+  static const std::vector<TextCase> cases = {
+      {"Gb18030Eci32", {{32, QR_MODE_8, kGb18030Chinese}}, kChinese},
+      {"Gb2312Eci29", {{29, QR_MODE_8, kGb18030Chinese}}, kChinese},
+      {"ShiftJisEci20", {{20, QR_MODE_8, kShiftJisJapanese}}, kJapanese},
+      {"ShiftJisBytes", {{-1, QR_MODE_8, kShiftJisJapanese}}, kJapanese},
+      {"ShiftJisKanjiMode", {{-1, QR_MODE_KANJI, kShiftJisJapanese}}, kJapanese},
+      // One Kanji-mode character whose bytes alone would pass for Latin-1 (U+6F3E).
+      {"OneKanjiModeCharacter", {{-1, QR_MODE_KANJI, "\xe0\x40"}}, "\xe6\xbc\xbe"},
+      {"Utf8Eci26", {{26, QR_MODE_8, kChinese}}, kChinese},
+      // Valid UTF-8 stays as it is, never converted a second time.
+      {"Utf8", {{-1, QR_MODE_8, kJapanese}}, kJapanese},
+      {"Latin1Eci3",
+       {{3, QR_MODE_8,
+         "Gr\xfc\xdf"
+         "e aus K\xf6ln"}},
+       "Gr\xc3\xbc\xc3\x9f"
+       "e aus K\xc3\xb6ln"},
+      {"Latin1",
+       {{-1, QR_MODE_8,
+         "Gr\xfc\xdf"
+         "e aus K\xf6ln"}},
+       "Gr\xc3\xbc\xc3\x9f"
+       "e aus K\xc3\xb6ln"},
+      // Latin-1 that holds one valid Shift_JIS pair (0xE4 0x72): still Latin-1.
+      {"Latin1OneShiftJisPair", {{-1, QR_MODE_8, "Ich w\xe4re gern"}}, "Ich w\xc3\xa4re gern"},
+      // Binary bytes, read as ISO-8859-1, though 0xE9 0x41 is a Shift_JIS pair.
+      {"BinaryOneShiftJisPair",
+       {{-1, QR_MODE_8, std::string("\x00\x10\xe9\x41\x7e", 5)}},
+       std::string("\x00\x10\xc3\xa9\x41\x7e", 6)},
+      // ISO-8859-1 by designator, although its bytes form valid UTF-8.
+      {"Latin1Eci3LooksUtf8", {{3, QR_MODE_8, "\xc3\xa9t\xc3\xa9"}}, "\xc3\x83\xc2\xa9t\xc3\x83\xc2\xa9"},
+      {"Latin2Eci4", {{4, QR_MODE_8, "\xb1\xe6"}}, "\xc4\x85\xc4\x87"},
+      {"Gb18030ThenUtf8", {{32, QR_MODE_8, kGb18030Chinese}, {26, QR_MODE_8, kChinese}}, kChinese + kChinese},
+      {"DigitsThenGb18030", {{-1, QR_MODE_NUM, "2026"}, {32, QR_MODE_8, kGb18030Chinese}}, "2026" + kChinese},
+  };
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; }
+
+class SegmentText : public ::testing::TestWithParam<TextCase> {};
+
+// The segments read back from a rendered symbol give the text, whatever the
+// reader made of the payload.
+TEST_P(SegmentText, ReadBackFromTheSymbol) {
+  std::vector<cv::Point2f> corners;
+  const cv::Mat gray = Gray(Render(EncodeSegments(GetParam().segments), kClean, 5, &corners));
+  const auto segments = korvane::ReadSymbolSegments(gray, {corners.begin(), corners.end()});
+  ASSERT_TRUE(segments.has_value());
+  EXPECT_EQ(korvane::SegmentsToUtf8(*segments), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, SegmentText, ::testing::ValuesIn(TextCases()), CaseName);
+
+// Every version and level: block layouts, alignment patterns and version
+// information must all be right for every block to pass its check.
+TEST(SymbolSegments, ReadEveryVersionAndLevel) {
+  const std::string text = "\xd6\xd0\xce\xc4 version";
+  for (int version = 1; version <= 40; ++version) {
+    for (const QRecLevel level : {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H}) {
+      const cv::Mat symbol = EncodeSegments({{32, QR_MODE_8, text}}, version, level);
+      cv::Mat gray;
+      cv::resize(symbol, gray, cv::Size(), 2, 2, cv::INTER_NEAREST);
+      const int far = gray.cols - 8;
+      const auto segments = korvane::ReadSymbolSegments(gray, {{8, 8}, {far, 8}, {far, far}, {8, far}});
+      ASSERT_TRUE(segments.has_value()) << "version " << version << " level " << level;
+      ASSERT_EQ(segments->size(), 1u);
+      EXPECT_EQ(segments->front().eci, 32);
+      EXPECT_EQ(segments->front().bytes, text);
+    }
+  }
+}
+
+// Light modules on dark, turned, and in perspective read alike; a symbol with
+// damaged codewords gives nothing rather than another text.
+TEST(SymbolSegments, ReadRenderedSymbolsOrNothing) {
+  const cv::Mat symbol = EncodeSegments({{32, QR_MODE_8, kGb18030Chinese}});
+  for (const Rendering& r : {Rendering{"inverted", 6, 0, 0, 0, 0, 0, 255, true},
+                             Rendering{"rotated", 5, 120, 0, 0, 0, 0, 255, false},
+                             Rendering{"perspective", 6, 10, 0.3, 0.8, 4, 0, 255, false}}) {
+    std::vector<cv::Point2f> corners;
+    const cv::Mat gray = Gray(Render(symbol, r, 3, &corners));
+    const auto segments = korvane::ReadSymbolSegments(gray, {corners.begin(), corners.end()});
+    ASSERT_TRUE(segments.has_value()) << r.name;
+    EXPECT_EQ(korvane::SegmentsToUtf8(*segments), kChinese) << r.name;
+  }
+  cv::Mat damaged = symbol.clone();
+  cv::rectangle(damaged, cv::Rect(15, 18, 3, 3), cv::Scalar(0), cv::FILLED);  // data modules
+  std::vector<cv::Point2f> corners;
+  const cv::Mat gray = Gray(Render(damaged, kClean, 3, &corners));
+  EXPECT_FALSE(korvane::ReadSymbolSegments(gray, {corners.begin(), corners.end()}).has_value());
+}
+
+// Corners a reader could hand on that span no symbol.
+TEST(SymbolSegments, GiveNothingForCornersThatSpanNoSymbol) {
+  const cv::Mat gray = Gray(PlainFrame());
+  const std::vector<std::vector<cv::Point>> outlines = {
+      {{100, 100}, {100, 100}, {100, 100}, {100, 100}},          // one point
+      {{10, 10}, {200, 10}, {400, 10}, {600, 10}},               // a line
+      {{10, 10}, {300, 300}, {300, 10}, {10, 300}},              // crossed
+      {{-500, -500}, {2000, -500}, {2000, 2000}, {-500, 2000}},  // beyond the image
+      {{0, 0}, {1 << 30, 0}, {1 << 30, 1 << 30}, {0, 1 << 30}},  // far beyond it
+      {{200, 100}, {400, 100}, {400, 300}, {200, 300}},          // no code there
+  };
+  for (const auto& outline : outlines) EXPECT_FALSE(korvane::ReadSymbolSegments(gray, outline).has_value());
+}
+
+// zxing-cpp's content in the ECI protocol: designators as a backslash and six
+// digits, a literal backslash doubled.
+TEST(EciContent, ConvertsEachPartByItsDesignator) {
+  const struct {
+    std::string content;
+    std::optional<std::string> utf8;
+  } cases[] = {
+      {"]Q2\\000032" + kGb18030Chinese, kChinese},
+      {"]Q2a\\\\b\\000003\xfc", "a\\b\xc3\xbc"},
+      {"]Q2\xd6\xd0\\000026" + kChinese, "\xc3\x96\xc3\x90" + kChinese},
+      {"]Q2\\00003", std::nullopt},                     // cut short
+      {"]Q2\\000999abc", std::nullopt},                 // a character set not known here
+      {"]Q3\\000032" + kGb18030Chinese, std::nullopt},  // FNC1: not this protocol
+  };
+  for (const auto& c : cases) EXPECT_EQ(korvane::EciContentToUtf8(c.content), c.utf8) << c.content;
+}
+
+#if KORVANE_HAVE_ZBAR
+// ZBar misses the soft edges of the rendered scenes; it reads them binarised.
+cv::Mat ZbarPrint(const cv::Mat& symbol, const Rendering& r, std::vector<cv::Point2f>* corners = nullptr) {
+  cv::Mat gray = Gray(Render(symbol, r, 7, corners));
+  cv::threshold(gray, gray, 128, 255, cv::THRESH_BINARY);
+  return gray;
+}
+
+class ZbarText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ZbarText, ArrivesAsTheCodesText) {
+  const cv::Mat gray = ZbarPrint(EncodeSegments(GetParam().segments), kClean);
+  const korvane::QrReading reading = korvane::ReadWithZbar(gray, 1);
+  EXPECT_EQ(reading.text, GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, ZbarText, ::testing::ValuesIn(TextCases()), CaseName);
+
+class ZbarCorners : public ::testing::TestWithParam<Rendering> {};
+
+// ZBar goes round a symbol in its own order; the reader hands the corners on in
+// cv::QRCodeDetector's: the code's own top-left, top-right, bottom-right,
+// bottom-left, wherever the code's top points.
+TEST_P(ZbarCorners, FollowTheDetectorsOrder) {
+  std::vector<cv::Point2f> expected;
+  const Rendering& r = GetParam();
+  const cv::Mat gray = ZbarPrint(EncodeWithOpenCv("corner order"), r, &expected);
+  const korvane::QrReading reading = korvane::ReadWithZbar(gray, 1);
+  ASSERT_EQ(reading.text, "corner order");
+  ASSERT_EQ(reading.corners.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(reading.corners[i].x, expected[i].x, r.modulePx + 2) << "corner " << i;
+    EXPECT_NEAR(reading.corners[i].y, expected[i].y, r.modulePx + 2) << "corner " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, ZbarCorners,
+                         ::testing::Values(Rendering{"upright", 6, 0, 0, 0, 0, 0, 255, false},
+                                           Rendering{"left", 6, 90, 0, 0, 0, 0, 255, false},
+                                           Rendering{"upsideDown", 6, 180, 0, 0, 0, 0, 255, false},
+                                           Rendering{"right", 6, 270, 0, 0, 0, 0, 255, false},
+                                           Rendering{"turned30", 6, 30, 0, 0, 0, 0, 255, false},
+                                           Rendering{"perspective", 6, 200, 0.15, 0, 0, 0, 255, false}),
+                         [](const ::testing::TestParamInfo<Rendering>& info) { return info.param.name; });
+#endif
+
+}  // namespace
+}  // namespace korvane_test
