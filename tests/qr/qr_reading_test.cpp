@@ -9,6 +9,7 @@
 #include <opencv2/objdetect.hpp>
 
 #include "qr/qr_segment_encoder.h"
+#include "qr/qr_sharp_print.h"
 #include "qr/qr_single_readers.h"
 #include "qr/qr_test_support.h"
 #include "support/qr_decoding.h"
@@ -129,34 +130,6 @@ INSTANTIATE_TEST_SUITE_P(Payloads, CharacterSet,
                            return std::string(Payloads()[std::get<0>(info.param)].name) + "_" +
                                   Prints()[std::get<1>(info.param)].name;
                          });
-
-// A faint print with sharp module edges, 40 gray levels: ZBar reads it and
-// zxing-cpp does not, so the host receives ZBar's text and corners. `corners`
-// receives the code's own corners, top-left first, clockwise.
-cv::Mat FaintSharpPrint(const cv::Mat& symbol, int turn, std::vector<cv::Point>* corners) {
-  constexpr int kModule = 6, kQuiet = 4 * kModule;
-  cv::Mat modules;
-  cv::resize(symbol, modules, cv::Size(), kModule, kModule, cv::INTER_NEAREST);
-  cv::Mat gray(480, 640, CV_8UC1, cv::Scalar(255));
-  const cv::Point origin(150, 60);
-  modules.copyTo(gray(cv::Rect(origin, modules.size())));
-  gray.convertTo(gray, CV_8U, 40 / 255.0, 100);
-  const int a = kQuiet, b = modules.cols - kQuiet;
-  *corners = {origin + cv::Point(a, a), origin + cv::Point(b, a), origin + cv::Point(b, b),
-              origin + cv::Point(a, b)};
-  const int w = gray.cols, h = gray.rows;
-  if (turn >= 0) {
-    cv::rotate(gray, gray, turn);
-    for (auto& c : *corners) {
-      c = turn == cv::ROTATE_90_CLOCKWISE ? cv::Point(h - c.y, c.x)
-          : turn == cv::ROTATE_180        ? cv::Point(w - c.x, h - c.y)
-                                          : cv::Point(c.y, w - c.x);
-    }
-  }
-  cv::Mat bgr;
-  cv::cvtColor(gray, bgr, cv::COLOR_GRAY2BGR);
-  return bgr;
-}
 
 class ZbarDecodes : public ::testing::TestWithParam<int> {};
 
