@@ -332,6 +332,38 @@ static class HostTest
         return pixels;
     }
 
+    // What the guarded table refuses arrives as Kind Refused with its reason;
+    // the host's pixels stay as they were.
+    static void WriterRefusalsArrive(Processor p, string folder)
+    {
+        var pixels = new byte[32 * 24 * 3];
+        for (int i = 0; i < pixels.Length; i++) pixels[i] = 77;
+        GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
+        try
+        {
+            var image = ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, 32, 24);
+            Check(p.OpenWriter(Path.Combine(folder, "refused.avi"), "MJPG", 10, 64, 48), "64x48 writer not open");
+            var refusals = new Dictionary<string, Action> {
+                { "writer expects 64x48 frames with 3 channels, got 32x24 with 3", () => p.WriteImage(image) },
+                { "no writer is open", () => { p.CloseWriter(); p.WriteImage(image); } } };
+            foreach (var refusal in refusals)
+            {
+                try
+                {
+                    refusal.Value();
+                    Check(false, "not refused: " + refusal.Key);
+                }
+                catch (KorvaneException e)
+                {
+                    Check(e.Kind == KorvaneErrorKind.Refused && e.Slot == Slot.WriteImage && e.Message.StartsWith(refusal.Key),
+                          "refusal " + e.Kind + " " + e.Slot + " '" + e.Message + "'");
+                }
+            }
+            Check(Array.TrueForAll(pixels, b => b == 77), "a refused WriteImage changed the host's pixels");
+        }
+        finally { pin.Free(); }
+    }
+
     const int AbandonedFrames = 12;
 
     // A child records and drops its processor without Dispose; the finalizer
@@ -445,7 +477,7 @@ static class HostTest
     {
         if (name == "mask-null")
         {
-            // Not guarded, the library reads bounds at address 0: mono ends with SIGSEGV.
+            // Not refused, the library reads bounds at address 0 and mono aborts.
             using (var p = new Processor(library))
             {
                 var pixels = new byte[3];
@@ -499,6 +531,7 @@ static class HostTest
             PathsAndSizesRefused(p, args[4]);
             RecordsAndReadsBack(p, args[4]);
             StillImageRoundTrip(p, args[4]);
+            WriterRefusalsArrive(p, args[4]);
             UndisposedRecordingCompleted(p, args[0], args[4]);
         }
         if (failures != 0)

@@ -433,6 +433,44 @@ begin
   Check(Same, 'the gray still image did not read back as three channels of its gray');
 end;
 
+{ What the guarded table refuses arrives as EKorvane of kind
+  KORVANE_ERROR_REFUSED with its reason; the host's pixels stay as they were. }
+procedure WriterRefusalsArrive(P: TKorvaneProcessor; const Folder: string);
+var
+  Pixels: array[0..32 * 24 * 3 - 1] of Byte;
+  Step, I: Integer;
+  Expected: string;
+  Raised, Untouched: Boolean;
+begin
+  FillChar(Pixels, SizeOf(Pixels), 77);
+  Check(P.OpenWriter(IncludeTrailingPathDelimiter(Folder) + 'refused.avi', 'MJPG', 10, 64, 48),
+    '64x48 writer not open');
+  for Step := 1 to 2 do
+  begin
+    if Step = 1 then Expected := 'writer expects 64x48 frames with 3 channels, got 32x24 with 3'
+    else
+    begin
+      Expected := 'no writer is open';
+      P.CloseWriter;
+    end;
+    Raised := False;
+    try
+      P.WriteImage(ImageOver(@Pixels[0], KORVANE_BGR8, 32, 24));
+    except
+      on E: EKorvane do
+      begin
+        Raised := True;
+        Check((E.Kind = KORVANE_ERROR_REFUSED) and (E.Slot = KORVANE_SLOT_WRITE_IMAGE) and
+          (Pos(Expected, E.Message) = 1), Format('refusal %d %d "%s"', [E.Kind, E.Slot, E.Message]));
+      end;
+    end;
+    Check(Raised, 'not refused: ' + Expected);
+  end;
+  Untouched := True;
+  for I := 0 to High(Pixels) do Untouched := Untouched and (Pixels[I] = 77);
+  Check(Untouched, 'a refused WriteImage changed the host''s pixels');
+end;
+
 procedure PlainLibraryNamed(const PlainLibrary: string);
 var
   Lib: TKorvaneLibrary;
@@ -629,6 +667,7 @@ begin
     PathsAndSizesRefused(P, ParamStr(5));
     RecordsAndReadsBack(P, ParamStr(5));
     StillImageRoundTrip(P, ParamStr(5));
+    WriterRefusalsArrive(P, ParamStr(5));
     UnfreedRecordingsCompleted(P, ParamStr(1), ParamStr(5));
   finally
     P.Free;
