@@ -1,22 +1,33 @@
-// DetectQrCode and each of its readers alone: frames with and without a code at
-// 640x480 and 1280x720 (a real photo's part without a code, and made scenes that
-// are hard on finder pattern searches) (median wall and process CPU time, which counts the
-// threads a call keeps busy), and the labelled photographs of the photo test
-// (wall time p50 and p90 per photo, codes read), with the 12-megapixel photos
-// on their own. OpenCV's detect alone is the baseline that DetectQrCode also
-// runs. Set KORVANE_QR_PHOTOS to the photo folder if it is not beside the
-// repository.
+// DetectQrCode against each of its readers alone, in one process:
+// - Reads: codes read exactly per reader alone (WeChat, ZBar and zxing-cpp on the
+//   whole image, OpenCV's detect counted as located) and by the chain, on the
+//   labelled photos, the unlabelled hard photos and the made hard fixtures, with
+//   wrong texts and the finder pattern evidence's fire rate (its table goes to
+//   standard error);
+// - CameraClip: every frame of a 1280x720 code-free clip made with ffmpeg from
+//   the photos (wall and process CPU per call, median and maximum, evidence
+//   fire rate, reads that must stay 0);
+// - InTurns: the chain and a baseline called in turns on the same frame, code-free
+//   frames against OpenCV's detect, frames with a plain code against zxing-cpp;
+// - per-frame and per-photo timings of every reader (12-megapixel p90 included).
+// Set KORVANE_QR_PHOTOS to the photo folder if it is not beside the repository.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "qr/qr_corpus.h"
+#include "qr/qr_hard_fixtures.h"
 #include "qr/qr_photos.h"
 #include "qr/qr_single_readers.h"
+#include "qr_camera_clip.h"
+#include "qr_readers.h"
 #include "support/korvane_library.h"
 #include "support/opencv_threads.h"
 
@@ -24,54 +35,51 @@ namespace {
 
 using korvane_test::Photo;
 
-const std::map<std::string, cv::Mat>& Frames() {
-  static const std::map<std::string, cv::Mat> frames = [] {
-    std::map<std::string, cv::Mat> made;
-    made["plain480"] = korvane_test::PlainFrame();
-    made["cluttered480"] = korvane_test::ClutteredFrame();
-    // A camera picture at 720p: the soft scene scaled up, with fresh sensor noise.
-    for (const char* kind : {"plain", "cluttered"}) {
-      cv::Mat large;
-      cv::resize(made[std::string(kind) + "480"], large, cv::Size(1280, 720), 0, 0, cv::INTER_LINEAR);
-      cv::Mat noise(large.size(), CV_16SC3);
-      cv::RNG(11).fill(noise, cv::RNG::NORMAL, 0, 4);
-      cv::add(large, noise, large, cv::noArray(), CV_8U);
-      made[std::string(kind) + "720"] = large;
-    }
-    // Real camera pictures without a code: the lower part of one photo (grass,
-    // road, a parking meter's foot), below its code.
-    const cv::Mat photo = cv::imread(korvane_test::PhotoFolder() + "/boofcv/nominal/image024.jpg");
-    if (photo.cols == 3024 && photo.rows == 4032) {
-      cv::resize(photo(cv::Rect(0, 2331, 3024, 1701)), made["photo720"], cv::Size(1280, 720), 0, 0,
-                 cv::INTER_AREA);
-      cv::resize(photo(cv::Rect(0, 2331, 2268, 1701)), made["photo480"], cv::Size(640, 480), 0, 0,
-                 cv::INTER_AREA);
-    }
-    for (const auto& c : korvane_test::BuildCorpus()) {
-      if (c.name == "cvUrl/rotated30") made["code480"] = c.image;
-    }
-    return made;
-  }();
-  return frames;
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-const std::vector<Photo>& Photos() {
-  static const std::vector<Photo> photos = korvane_test::LabelledPhotos();
-  return photos;
+double WallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-// One reading of a photo: the text, empty when nothing was read.
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+cv::Mat GrayOf(const cv::Mat& bgr) {
+  cv::Mat gray;
+  cv::cvtColor(bgr, gray, cv::COLOR_BGR2GRAY);
+  return gray;
+}
+
+// One reading of an image: the text, empty when nothing was read.
 using Reader = std::function<std::string(const cv::Mat&)>;
+
+// DetectQrCode through the table, with the corners it reports.
+struct ChainReading {
+  std::string text;
+  std::vector<cv::Point> corners;
+};
+
+ChainReading ReadThroughTable(const korvane_test::Processor& p, const cv::Mat& image) {
+  ImageInfo info = korvane_test::Describe(image);
+  QrCodeResult result{};
+  if (!p->DetectQrCode(p.get(), &info, &result)) return {};
+  ChainReading reading{std::string(result.text, static_cast<size_t>(result.textLength)), {}};
+  for (int i = 0; i < result.pointCount; ++i)
+    reading.corners.emplace_back(result.pointsX[i], result.pointsY[i]);
+  return reading;
+}
 
 Reader Chain() {
   auto p = std::make_shared<korvane_test::Processor>();
-  return [p](const cv::Mat& image) {
-    ImageInfo info = korvane_test::Describe(image);
-    QrCodeResult result{};
-    const korvane_test::Processor& processor = *p;
-    if (!processor->DetectQrCode(processor.get(), &info, &result)) return std::string();
-    return std::string(result.text, static_cast<size_t>(result.textLength));
-  };
+  return [p](const cv::Mat& image) { return ReadThroughTable(*p, image).text; };
 }
 
 Reader OpenCvDetect() {
@@ -82,9 +90,9 @@ Reader OpenCvDetect() {
   };
 }
 
-Reader Single(const char* name) {
+Reader Single(const std::string& name) {
   for (const auto& reader : korvane_test::SingleReaders()) {
-    if (name == std::string(reader.name) && reader.available) return reader.read;
+    if (name == reader.name && reader.available) return reader.read;
   }
   return nullptr;
 }
@@ -92,8 +100,179 @@ Reader Single(const char* name) {
 Reader Named(const std::string& name) {
   if (name == "DetectQrCode" || name == "DetectQrCode1Thread") return Chain();
   if (name == "OpenCvDetect") return OpenCvDetect();
-  return Single(name.c_str());
+  return Single(name);
 }
+
+const std::vector<Photo>& Photos() {
+  static const std::vector<Photo> photos = korvane_test::LabelledPhotos();
+  return photos;
+}
+
+// A code's bounds as the chain finds it, for cutting code-free parts out of photos.
+cv::Rect CodeBounds(const cv::Mat& photo) {
+  static const korvane_test::Processor p;
+  const ChainReading reading = ReadThroughTable(p, photo);
+  return reading.corners.size() == 4 ? cv::boundingRect(reading.corners) : cv::Rect();
+}
+
+const korvane_bench::CameraClip& Clip() {
+  static const korvane_bench::CameraClip clip(CodeBounds);
+  return clip;
+}
+
+const std::map<std::string, cv::Mat>& Frames() {
+  static const std::map<std::string, cv::Mat> frames = [] {
+    std::map<std::string, cv::Mat> made;
+    made["plain480"] = korvane_test::PlainFrame();
+    made["cluttered480"] = korvane_test::ClutteredFrame();
+    // Real camera pictures without a code: the lower part of one photo (grass,
+    // road, a parking meter's foot), below its code.
+    const cv::Mat photo = cv::imread(korvane_test::PhotoFolder() + "/boofcv/nominal/image024.jpg");
+    if (photo.cols == 3024 && photo.rows == 4032) {
+      cv::resize(photo(cv::Rect(0, 2331, 3024, 1701)), made["photo720"], cv::Size(1280, 720), 0, 0,
+                 cv::INTER_AREA);
+      cv::resize(photo(cv::Rect(0, 2331, 2268, 1701)), made["photo480"], cv::Size(640, 480), 0, 0,
+                 cv::INTER_AREA);
+    }
+    for (const auto& c : korvane_test::BuildCorpus()) {
+      if (c.name == "cvUrl/upright") made["code480"] = c.image;
+      if (c.name == "cvUrl/rotated30") made["rotatedCode480"] = c.image;
+    }
+    cv::resize(made["code480"], made["code720"], cv::Size(1280, 720), 0, 0, cv::INTER_LINEAR);
+    return made;
+  }();
+  return frames;
+}
+
+// ---- Reads ----------------------------------------------------------------
+
+struct Sample {
+  std::string set, name, text;  // an empty text: trusted once a reader's error correction accepts one
+  cv::Mat image;
+};
+
+std::vector<Sample> Samples() {
+  std::vector<Sample> samples;
+  for (const auto& p : Photos()) samples.push_back({"labelled", p.name, p.text, p.image});
+  for (const auto& p : korvane_test::UnlabelledPhotos())
+    samples.push_back({"unlabelled", p.name, {}, p.image});
+  for (auto& f : korvane_test::HardFixtures()) samples.push_back({"fixtures", f.name, f.text, f.image});
+  return samples;
+}
+
+// Every sample through every reader once; a table per set of reads, wrong texts
+// and the evidence's fire rate on standard error.
+void Reads(benchmark::State& state) {
+  const std::vector<Sample> samples = Samples();
+  if (Photos().empty()) state.SkipWithError("no photos (set KORVANE_QR_PHOTOS)");
+  const std::vector<std::string> readers = {"wechat", "zbar", "zxing", "DetectQrCode"};
+  std::map<std::string, std::map<std::string, int>> read, wrong;
+  std::map<std::string, int> located, anyReader, evidence, count, chainOnly, unionOnly;
+  for (auto _ : state) {
+    std::map<std::string, Reader> made;
+    for (const auto& r : readers) made[r] = Named(r);
+    for (const auto& s : samples) {
+      ++count[s.set];
+      std::vector<cv::Point> corners;
+      located[s.set] += cv::QRCodeDetector().detect(s.image, corners) ? 1 : 0;
+      evidence[s.set] += korvane::HoldsFinderPair(korvane::FindFinderPatterns(GrayOf(s.image))) ? 1 : 0;
+      std::map<std::string, std::string> texts;
+      for (const auto& r : readers) texts[r] = made[r] ? made[r](s.image) : std::string();
+      std::string truth = s.text;
+      for (const auto& r : readers) {
+        if (truth.empty()) truth = texts[r];
+      }
+      bool byAReader = false;
+      for (const auto& [r, text] : texts) {
+        if (text.empty()) continue;
+        const bool right = text == truth;
+        (right ? read : wrong)[s.set][r] += 1;
+        if (right && r != "DetectQrCode") byAReader = true;
+      }
+      const bool byChain = !truth.empty() && texts["DetectQrCode"] == truth;
+      anyReader[s.set] += byAReader ? 1 : 0;
+      if (byChain && !byAReader) ++chainOnly[s.set];
+      if (byAReader && !byChain) {
+        ++unionOnly[s.set];
+        std::fprintf(stderr, "chain misses %s/%s\n", s.set.c_str(), s.name.c_str());
+      }
+    }
+  }
+  std::fprintf(stderr,
+               "| set | images | WeChat whole | ZBar | zxing-cpp | OpenCV detect (located) | union | chain | "
+               "chain only | union only | wrong (all readers) | evidence fires "
+               "|\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (const std::string set : {"labelled", "unlabelled", "fixtures"}) {
+    int wrongAll = 0;
+    for (const auto& [r, n] : wrong[set]) wrongAll += n;
+    std::fprintf(stderr, "| %s | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d |\n", set.c_str(),
+                 count[set], read[set]["wechat"], read[set]["zbar"], read[set]["zxing"], located[set],
+                 anyReader[set], read[set]["DetectQrCode"], chainOnly[set], unionOnly[set], wrongAll,
+                 evidence[set]);
+    state.counters[set + "_chain"] = read[set]["DetectQrCode"];
+    state.counters[set + "_union"] = anyReader[set];
+    state.counters[set + "_wrong"] = wrongAll;
+  }
+}
+
+// ---- The code-free clip -----------------------------------------------------
+
+void CameraClipFrames(benchmark::State& state, const std::string& reader) {
+  const Reader read = Named(reader);
+  if (!read) return state.SkipWithError("reader not in this build");
+  if (Clip().empty()) return state.SkipWithError("no clip: needs the photos and ffmpeg");
+  std::vector<double> wall, cpu;
+  int reads = 0, fires = 0;
+  for (auto _ : state) {
+    Clip().ForEachFrame([&](const cv::Mat& frame) {
+      const double w = WallMs(), c = ProcessCpuMs();
+      reads += read(frame).empty() ? 0 : 1;
+      cpu.push_back(ProcessCpuMs() - c);
+      wall.push_back(WallMs() - w);
+      fires += korvane::HoldsFinderPair(korvane::FindFinderPatterns(GrayOf(frame))) ? 1 : 0;
+    });
+  }
+  state.counters["frames"] = static_cast<double>(wall.size());
+  state.counters["wall_p50_ms"] = Percentile(wall, 0.5);
+  state.counters["wall_p99_ms"] = Percentile(wall, 0.99);
+  state.counters["wall_max_ms"] = Percentile(wall, 1.0);
+  state.counters["cpu_p50_ms"] = Percentile(cpu, 0.5);
+  state.counters["cpu_max_ms"] = Percentile(cpu, 1.0);
+  state.counters["reads"] = reads;
+  state.counters["evidence_fires"] = fires;
+}
+
+// ---- In turns -----------------------------------------------------------------
+
+// The chain and `baseline` called in turns on one frame, the order swapped each
+// time, so both see the same machine load; medians of wall and process CPU per
+// call and the wall ratio chain / baseline.
+void InTurns(benchmark::State& state, const std::string& baseline, const std::string& frame) {
+  const Reader chain = Chain(), base = Named(baseline);
+  if (!base) return state.SkipWithError("reader not in this build");
+  if (Frames().count(frame) == 0)
+    return state.SkipWithError("frame needs the photos (set KORVANE_QR_PHOTOS)");
+  const cv::Mat& image = Frames().at(frame);
+  std::vector<double> wall[2], cpu[2];
+  bool chainFirst = true;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const int which = (turn == 0) == chainFirst ? 0 : 1;
+      const double w = WallMs(), c = ProcessCpuMs();
+      benchmark::DoNotOptimize(which == 0 ? chain(image) : base(image));
+      cpu[which].push_back(ProcessCpuMs() - c);
+      wall[which].push_back(WallMs() - w);
+    }
+    chainFirst = !chainFirst;
+  }
+  state.counters["chain_ms"] = Percentile(wall[0], 0.5);
+  state.counters["chain_cpu_ms"] = Percentile(cpu[0], 0.5);
+  state.counters[baseline + "_ms"] = Percentile(wall[1], 0.5);
+  state.counters[baseline + "_cpu_ms"] = Percentile(cpu[1], 0.5);
+  state.counters["ratio"] = Percentile(wall[0], 0.5) / Percentile(wall[1], 0.5);
+}
+
+// ---- Per frame and per photo ------------------------------------------------------
 
 void OnFrame(benchmark::State& state, const std::string& reader, const std::string& frame) {
   const Reader read = Named(reader);
@@ -106,18 +285,6 @@ void OnFrame(benchmark::State& state, const std::string& reader, const std::stri
   std::optional<korvane_test::ScopedOpenCvThreads> oneThread;
   if (reader == "DetectQrCode1Thread") oneThread.emplace(1);
   for (auto _ : state) benchmark::DoNotOptimize(read(image));
-}
-
-double ProcessCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
 // Every photo (or only the 12-megapixel ones) once per iteration; counters give
@@ -135,12 +302,10 @@ void OnPhotos(benchmark::State& state, const std::string& reader, bool onlyTwelv
   for (auto _ : state) {
     readExactly = 0;
     for (const Photo* photo : photos) {
-      const auto start = std::chrono::steady_clock::now();
-      const double cpuStart = ProcessCpuMs();
+      const double w = WallMs(), c = ProcessCpuMs();
       readExactly += read(photo->image) == photo->text ? 1 : 0;
-      cpu.push_back(ProcessCpuMs() - cpuStart);
-      wall.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      cpu.push_back(ProcessCpuMs() - c);
+      wall.push_back(WallMs() - w);
     }
   }
   state.counters["photos"] = static_cast<double>(photos.size());
@@ -152,6 +317,20 @@ void OnPhotos(benchmark::State& state, const std::string& reader, bool onlyTwelv
 }
 
 void Register() {
+  benchmark::RegisterBenchmark("Reads", Reads)->Unit(benchmark::kMillisecond)->Iterations(1);
+  for (const std::string reader : {"DetectQrCode", "OpenCvDetect", "zxing"}) {
+    benchmark::RegisterBenchmark(("CameraClip/" + reader).c_str(), CameraClipFrames, reader)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"OpenCvDetect", "photo480"}, {"OpenCvDetect", "plain480"}, {"OpenCvDetect", "cluttered480"},
+      {"zxing", "code480"},         {"zxing", "rotatedCode480"},  {"zxing", "code720"}};
+  for (const auto& [baseline, frame] : pairs) {
+    benchmark::RegisterBenchmark(("InTurns/" + baseline + "/" + frame).c_str(), InTurns, baseline, frame)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
+  }
   const std::vector<std::string> readers = {"DetectQrCode", "OpenCvDetect", "zxing", "zbar", "wechat"};
   for (const std::string frame : {"photo480", "photo720"}) {
     benchmark::RegisterBenchmark(("DetectQrCode1Thread/" + frame).c_str(), OnFrame, "DetectQrCode1Thread",
@@ -162,8 +341,7 @@ void Register() {
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
   }
-  for (const std::string frame :
-       {"photo480", "photo720", "plain480", "cluttered480", "plain720", "cluttered720", "code480"}) {
+  for (const std::string frame : {"photo480", "photo720", "plain480", "cluttered480", "code480"}) {
     for (const auto& reader : readers) {
       auto* b = benchmark::RegisterBenchmark((reader + "/" + frame).c_str(), OnFrame, reader, frame);
       b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

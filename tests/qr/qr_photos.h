@@ -29,8 +29,9 @@ inline std::string PhotoFolder() {
 #endif
 }
 
-// Empty when the folder or its manifest is missing.
-inline std::vector<Photo> LabelledPhotos() {
+// The photos that MANIFEST.tsv lists, with or without an expected text; empty
+// when the folder or its manifest is missing.
+inline std::vector<Photo> ListedPhotos(bool labelled) {
   std::vector<Photo> photos;
   const std::string folder = PhotoFolder();
   std::ifstream manifest(folder + "/MANIFEST.tsv");
@@ -42,14 +43,24 @@ inline std::vector<Photo> LabelledPhotos() {
     std::getline(fields, subfolder, '\t');
     std::getline(fields, file, '\t');
     std::getline(fields, textFile, '\t');
-    if (textFile.empty()) continue;
+    if (textFile.empty() == labelled) continue;
+    const std::string image = folder + "/" + subfolder + "/" + file;
+    if (!labelled) {
+      photos.push_back({subfolder + "/" + file, {}, cv::imread(image)});
+      continue;
+    }
     std::ifstream text(folder + "/" + subfolder + "/" + textFile, std::ios::binary);
     std::ostringstream bytes;
     bytes << text.rdbuf();
-    photos.push_back(
-        {subfolder + "/" + file, bytes.str(), cv::imread(folder + "/" + subfolder + "/" + file)});
+    photos.push_back({subfolder + "/" + file, bytes.str(), cv::imread(image)});
   }
   return photos;
 }
+
+inline std::vector<Photo> LabelledPhotos() { return ListedPhotos(true); }
+
+// The hard photos that no reference reader read: no expected text, one code
+// each. A text that a reader's error correction accepted is taken as theirs.
+inline std::vector<Photo> UnlabelledPhotos() { return ListedPhotos(false); }
 
 }  // namespace korvane_test

@@ -13,11 +13,6 @@
 namespace korvane_test {
 namespace {
 
-// Photos that some reader alone reads and the chain may miss: the chain gives
-// up the WeChat decoder's costly whole-image search to stay fast on frames
-// without a code.
-constexpr int kMarginBelowUnion = 1;
-
 TEST(Photos, ChainReadsWhatTheReadersAloneRead) {
   const std::vector<Photo> photos = LabelledPhotos();
   if (photos.empty()) GTEST_SKIP() << "no photos at '" << PhotoFolder() << "' (set KORVANE_QR_PHOTOS)";
@@ -48,7 +43,8 @@ TEST(Photos, ChainReadsWhatTheReadersAloneRead) {
     EXPECT_GE(static_cast<int>(chain.size()), alone) << reader.name;
   }
   std::printf(", any reader %zu\n", anyReader.size());
-  EXPECT_GE(static_cast<int>(chain.size()), static_cast<int>(anyReader.size()) - kMarginBelowUnion);
+  // Every photo that some reader alone reads.
+  for (const auto& name : anyReader) EXPECT_EQ(chain.count(name), 1u) << name;
 }
 
 }  // namespace

@@ -23,22 +23,43 @@ struct QrReading {
 // empty. Raises cv::Exception for images OpenCV refuses.
 QrReading ReadWithOpenCv(const cv::Mat& image);
 
-// zxing-cpp restricted to QR codes, trying harder, rotated and downscaled, on the
-// gray image as it is, on a smoothed copy (sensor noise) and on the negative
-// (light modules on dark). UTF-8 text. `gray` is only read.
-QrReading ReadWithZxing(const cv::Mat& gray);
+// zxing-cpp restricted to QR codes, trying harder, rotated and downscaled. UTF-8
+// text; `gray` is only read. Quick reads the gray image as it is, Harder a
+// smoothed copy (sensor noise) and the negative (light modules on dark).
+QrReading ReadWithZxingQuick(const cv::Mat& gray);
+QrReading ReadWithZxingHarder(const cv::Mat& gray);
 
 // ZBar restricted to QR codes, scanning every `lineStep`-th row and column. Its
 // text is the payload converted to UTF-8. `gray` is only read.
 QrReading ReadWithZbar(const cv::Mat& gray, int lineStep);
 
 // cv::wechat_qrcode::WeChatQRCode without model files, on the part of the gray
-// image around a candidate's corners. Its text is converted to UTF-8 where it hands out
-// raw payload bytes; empty when nothing decodes.
-std::string ReadWithWeChat(const cv::Mat& gray, const std::vector<cv::Point>& candidate);
+// image around a candidate's corners, scaled down to at most `longestSide`. Its text is converted to UTF-8
+// where it hands out raw payload bytes; empty when nothing decodes.
+std::string ReadWithWeChat(const cv::Mat& gray, const std::vector<cv::Point>& candidate, int longestSide);
+// The same decoder on the whole gray image, scaled down to at most 960 px;
+// `corners` are where the code lies, where known, for its character sets.
+std::string ReadWithWeChatWhole(const cv::Mat& gray, const std::vector<cv::Point>& corners);
 
-// The whole chain: OpenCV and the fallbacks side by side, then the WeChat decoder
-// around what they located.
+// A finder pattern (the nested square, ring and ring at three corners of a
+// code) found by its contours: its centre and side, in pixels of the image.
+struct FinderPattern {
+  cv::Point2f centre;
+  double side;
+};
+
+// The finder patterns on a small binarised copy of `gray`: cheap evidence of a
+// code before the costly whole-image decoder runs.
+std::vector<FinderPattern> FindFinderPatterns(const cv::Mat& gray);
+// Two patterns of about the same size: the evidence that gates that decoder.
+bool HoldsFinderPair(const std::vector<FinderPattern>& patterns);
+// The code's corners in cv::QRCodeDetector's order from the three patterns
+// that look most like one code's, empty when no three do.
+std::vector<cv::Point> CornersFromFinders(const std::vector<FinderPattern>& patterns);
+
+// The whole chain: zxing first, then OpenCV and the other fallbacks side by
+// side, then the WeChat decoder around what they located, and on the whole
+// image where finder patterns were seen.
 QrReading ReadQrCode(const cv::Mat& image);
 
 }  // namespace korvane

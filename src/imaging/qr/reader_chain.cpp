@@ -1,15 +1,25 @@
-// How DetectQrCode's readers work together, chosen by measurement on real photos
-// and on frames without codes:
-// 1. OpenCV's detector, zxing-cpp and ZBar are independent and run side by side
-//    on OpenCV's thread pool, on one gray copy of the image. The detector locates
-//    codes and, where OpenCV can decode, settles most calls; zxing and ZBar each
-//    read codes that the others miss. An image that they cannot take goes to
-//    OpenCV's detector alone, which raises OpenCV's own exception for it.
-// 2. Where none of them decoded, the WeChat decoder runs around each code that
-//    the detector or zxing located: it reads blurred, glared and damaged codes
-//    the others miss, but on a whole frame without a code it is far too slow for
-//    video.
+// How DetectQrCode's readers work together, chosen by measurement on real photos,
+// on made hard codes and on a code-free camera clip. Each stage runs only when
+// the ones before it decoded nothing:
+// 1. Quick: zxing-cpp on the gray image. It is the fastest reader and reads most
+//    plain codes, so frames with a plain code cost little more than zxing alone.
+// 2. Broad, side by side on OpenCV's thread pool: OpenCV's detector on a copy of
+//    at most 800 px (it only locates, for stage 3), ZBar on every line of a
+//    small copy, zxing's harder passes (smoothed, negative), and a search for
+//    finder patterns on a small copy: cheap evidence that a code is there.
+//    Small images are read once more inside a white margin (a quiet zone).
+// 3. Around each code that the detector or zxing located, the WeChat decoder: it
+//    reads blurred, glared and damaged codes the others miss, in a few ms there.
+//    The detector's candidates also turn up on code-free frames, so one counts
+//    only where finder patterns back it.
+// 4. Where there is evidence of a code that nobody read (two finder patterns
+//    or a candidate), ZBar on a larger copy and the WeChat decoder on the whole
+//    image, at most 960 px. WeChat reads codes that no one else even locates,
+//    but costs tens of ms on a frame, so frames without evidence never pay it.
+// An image that the readers cannot take goes to OpenCV's detector alone, which
+// raises OpenCV's own exception for it.
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <functional>
 #include <opencv2/core/utility.hpp>
@@ -22,19 +32,28 @@ namespace korvane {
 namespace {
 
 // Longest side of the copy that OpenCV's detector looks at: its cost grows with
-// the area (30 ms on a 1280x720 frame, half a second on a 12-megapixel photo),
-// and it only has to locate codes for the WeChat decoder, which reads them from
-// the full image. zxing reads at full size with downscaled copies of its own.
-constexpr int kDetectorSide = 960;
+// the area (6.8 ms for an 800 px copy of a 1280x720 frame, 19.7 ms for the
+// frame), and locating a code for the WeChat decoder needs no more.
+constexpr int kDetectorSide = 800;
 #if KORVANE_HAVE_ZBAR
-// ZBar reads small codes in large photos that the others miss, at a cost that
-// also grows with the area.
-constexpr int kZbarSide = 2048;
-// ZBar is the slowest reader on video frames (9 ms at 640x480 against 7 ms for
-// OpenCV's detector, which bounds the call): up to a megapixel it scans every
-// second row and column, which halves its time.
-int ZbarLineStep(const cv::Mat& gray) { return gray.total() <= 1'000'000 ? 2 : 1; }
+// ZBar on every line reads more codes than on every second line of a larger
+// copy, but it is the slowest reader on video frames: the broad stage gives it
+// a copy of this many pixels (7 ms at 640x480 in full), the evidence stage a
+// copy of at most 1024 px.
+constexpr double kZbarBroadPixels = 160'000;
+constexpr int kZbarSide = 1024;
+// Small codes in large photos need more pixels: the evidence stage then also
+// reads a copy of at most this size.
+constexpr int kZbarLargeSide = 2048;
+// Images larger than video frames are photos, where a small code is common and
+// time matters less: the broad stage gives ZBar that copy too.
+constexpr int kPhotoSide = 1920;
 #endif
+// Images up to this size are read once more inside a white margin, as wide as
+// a tenth of their longest side: small pictures and thumbnails are often cut
+// right at the code, without the quiet zone that the readers look for.
+constexpr int kSmallSide = 480;
+constexpr double kQuietZoneFraction = 0.1;
 
 // What the readers other than OpenCV's can look at; OpenCV judges anything else.
 bool ReadersTake(const cv::Mat& image) {
@@ -67,6 +86,158 @@ QrReading ReadScaledDown(const cv::Mat& gray, int longestSide, Read read) {
   return reading;
 }
 
+// Runs `read` on `gray` scaled down to at most `pixels`.
+template <typename Read>
+QrReading ReadWithinPixels(const cv::Mat& gray, double pixels, Read read) {
+  const double factor = std::sqrt(pixels / static_cast<double>(gray.total()));
+  if (factor >= 1) return read(gray);
+  return ReadScaledDown(gray, static_cast<int>(factor * std::max(gray.cols, gray.rows)), read);
+}
+
+// Runs `read` on `gray`, and on a small image where that decodes nothing once
+// more inside a white margin, with the corners it reports mapped back onto `gray`.
+template <typename Read>
+QrReading ReadWithQuietZone(const cv::Mat& gray, Read read) {
+  QrReading reading = read(gray);
+  if (!reading.text.empty() || std::max(gray.cols, gray.rows) > kSmallSide) return reading;
+  const int margin = static_cast<int>(kQuietZoneFraction * std::max(gray.cols, gray.rows)) + 8;
+  cv::Mat framed;
+  cv::copyMakeBorder(gray, framed, margin, margin, margin, margin, cv::BORDER_CONSTANT, cv::Scalar(255));
+  QrReading framedReading = read(framed);
+  if (framedReading.text.empty()) return reading;
+  for (auto& corner : framedReading.corners) corner -= cv::Point(margin, margin);
+  return framedReading;
+}
+
+#if KORVANE_HAVE_ZBAR
+QrReading ReadWithZbarEveryLine(const cv::Mat& gray) { return ReadWithZbar(gray, 1); }
+QrReading ReadWithZbarLarge(const cv::Mat& gray) {
+  return ReadScaledDown(gray, kZbarLargeSide, ReadWithZbarEveryLine);
+}
+#endif
+
+// Runs the tasks side by side on OpenCV's pool, or all on the caller's thread
+// when the host set OpenCV to one thread. The first exception is handed back.
+void RunSideBySide(const std::vector<std::function<void()>>& tasks) {
+  if (tasks.empty()) return;
+  std::vector<std::exception_ptr> failures(tasks.size());
+  cv::parallel_for_(
+      cv::Range(0, static_cast<int>(tasks.size())),
+      [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i) {
+          try {
+            tasks[i]();
+          } catch (...) {
+            failures[i] = std::current_exception();
+          }
+        }
+      },
+      static_cast<double>(tasks.size()));
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+// OpenCV's detector also locates false candidates on camera frames without a
+// code (one frame in thirty on a panning clip), where the WeChat decoder then
+// spends 40-100 ms even on a small area. Its candidate counts only where a
+// finder pattern was seen on the frame or, at the candidate's own scale, in
+// the area around it. zxing locates codes by their finder patterns itself.
+bool CredibleCandidate(const cv::Mat& gray, const QrReading& opencv,
+                       const std::vector<FinderPattern>& finders) {
+  if (opencv.corners.size() != 4) return false;
+  if (!finders.empty()) return true;
+  const cv::Rect box = cv::boundingRect(opencv.corners);
+  const int margin = std::max(box.width, box.height) / 4;
+  const cv::Rect area =
+      cv::Rect(box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin) &
+      cv::Rect(0, 0, gray.cols, gray.rows);
+  return !area.empty() && !FindFinderPatterns(gray(area)).empty();
+}
+
+#if KORVANE_HAVE_WECHAT_QRCODE
+// Longest side of the area around a candidate that the WeChat decoder reads: a
+// code that fills 800 pixels still has several pixels per module.
+constexpr int kCandidateSide = 800;
+#endif
+
+// What stage 2 leaves for the later stages.
+struct BroadReadings {
+  QrReading opencv, zxing, zbar;
+  std::vector<FinderPattern> finders;
+};
+
+BroadReadings ReadBroadly(const cv::Mat& gray) {
+  BroadReadings r;
+  std::vector<std::function<void()>> tasks = {
+    [&] { r.opencv = ReadScaledDown(gray, kDetectorSide, ReadWithOpenCv); },
+    [&] { r.finders = FindFinderPatterns(gray); },
+#if KORVANE_HAVE_ZXING
+    [&] { r.zxing = ReadWithQuietZone(gray, ReadWithZxingHarder); },
+#endif
+#if KORVANE_HAVE_ZBAR
+    [&] {
+      r.zbar = ReadWithQuietZone(gray, [](const cv::Mat& g) {
+        return ReadWithinPixels(g, kZbarBroadPixels, ReadWithZbarEveryLine);
+      });
+      if (r.zbar.text.empty() && std::max(gray.cols, gray.rows) > kPhotoSide)
+        r.zbar = ReadWithZbarLarge(gray);
+    },
+#endif
+  };
+  RunSideBySide(tasks);
+  return r;
+}
+
+#if KORVANE_HAVE_WECHAT_QRCODE
+// Stage 3: a text read here belongs to the candidate it was read around.
+QrReading ReadAroundCandidates(const cv::Mat& gray, BroadReadings& r) {
+  for (QrReading* candidate : {&r.opencv, &r.zxing}) {
+    if (candidate->corners.size() != 4) continue;
+    std::string text = ReadWithWeChat(gray, candidate->corners, kCandidateSide);
+    if (!text.empty()) return QrReading{std::move(text), std::move(candidate->corners)};
+  }
+  return {};
+}
+
+#endif
+
+// Stage 4 runs where finder patterns were seen, or where a reader located a
+// code that nobody could read.
+bool EvidenceOfACode(const BroadReadings& r) {
+  return HoldsFinderPair(r.finders) || r.opencv.corners.size() == 4 || r.zxing.corners.size() == 4;
+}
+
+// Where the whole-image decoder's code lies: three finder patterns that make
+// one code's corners, else the candidate a reader located, else unknown.
+std::vector<cv::Point> WholeImageCorners(const BroadReadings& r) {
+  std::vector<cv::Point> corners = CornersFromFinders(r.finders);
+  if (corners.empty()) corners = r.zxing.corners.size() == 4 ? r.zxing.corners : r.opencv.corners;
+  return corners;
+}
+
+// Stage 4: ZBar on a larger copy and the WeChat decoder on the whole image, side
+// by side. WeChat's text may come without corners.
+QrReading ReadOnEvidence(const cv::Mat& gray, const BroadReadings& r) {
+  QrReading zbar, wechat{{}, WholeImageCorners(r)};
+  std::vector<std::function<void()>> tasks;
+#if KORVANE_HAVE_ZBAR
+  if (gray.total() > kZbarBroadPixels) {
+    tasks.push_back([&] {
+      zbar = ReadScaledDown(gray, kZbarSide, ReadWithZbarEveryLine);
+      const int longest = std::max(gray.cols, gray.rows);
+      if (zbar.text.empty() && longest > kZbarSide && longest <= kPhotoSide) zbar = ReadWithZbarLarge(gray);
+    });
+  }
+#endif
+#if KORVANE_HAVE_WECHAT_QRCODE
+  tasks.push_back([&] { wechat.text = ReadWithWeChatWhole(gray, wechat.corners); });
+#endif
+  RunSideBySide(tasks);
+  if (!zbar.text.empty()) return zbar;
+  return wechat.text.empty() ? QrReading{} : wechat;
+}
+
 }  // namespace
 
 QrReading ReadQrCode(const cv::Mat& image) {
@@ -75,51 +246,25 @@ QrReading ReadQrCode(const cv::Mat& image) {
     return ReadWithOpenCv(image);
   }
   const cv::Mat gray = GrayOf(image);
-
-  QrReading opencv, zxing, zbar;
-  std::vector<std::function<void()>> readers = {
-    [&] { opencv = ReadScaledDown(gray, kDetectorSide, ReadWithOpenCv); },
 #if KORVANE_HAVE_ZXING
-    [&] { zxing = ReadWithZxing(gray); },
+  QrReading quick = ReadWithZxingQuick(gray);
+  if (!quick.text.empty()) return quick;
 #endif
-#if KORVANE_HAVE_ZBAR
-    [&] {
-      zbar =
-          ReadScaledDown(gray, kZbarSide, [](const cv::Mat& g) { return ReadWithZbar(g, ZbarLineStep(g)); });
-    },
-#endif
-  };
-  // Each reader on a thread of OpenCV's pool, or all on the caller's thread when
-  // the host set OpenCV to one thread. An exception is handed back to the caller.
-  std::vector<std::exception_ptr> failures(readers.size());
-  cv::parallel_for_(
-      cv::Range(0, static_cast<int>(readers.size())),
-      [&](const cv::Range& range) {
-        for (int i = range.start; i < range.end; ++i) {
-          try {
-            readers[i]();
-          } catch (...) {
-            failures[i] = std::current_exception();
-          }
-        }
-      },
-      static_cast<double>(readers.size()));
-  for (const auto& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
-
-  for (QrReading* reading : {&opencv, &zxing, &zbar}) {
+  BroadReadings broad = ReadBroadly(gray);
+  for (QrReading* reading : {&broad.opencv, &broad.zxing, &broad.zbar}) {
     if (!reading->text.empty()) return std::move(*reading);
   }
-#if KORVANE_HAVE_WECHAT_QRCODE
-  // A text read here belongs to the candidate it was read around.
-  for (QrReading* candidate : {&opencv, &zxing}) {
-    if (candidate->corners.size() != 4) continue;
-    std::string text = ReadWithWeChat(gray, candidate->corners);
-    if (!text.empty()) return QrReading{std::move(text), std::move(candidate->corners)};
-  }
+#if KORVANE_HAVE_ZXING
+  // A candidate from the quick pass where the harder ones located nothing.
+  if (broad.zxing.corners.empty()) broad.zxing = std::move(quick);
 #endif
-  return QrReading{};
+  if (!CredibleCandidate(gray, broad.opencv, broad.finders)) broad.opencv.corners.clear();
+#if KORVANE_HAVE_WECHAT_QRCODE
+  QrReading around = ReadAroundCandidates(gray, broad);
+  if (!around.text.empty()) return around;
+#endif
+  if (!EvidenceOfACode(broad)) return QrReading{};
+  return ReadOnEvidence(gray, broad);
 }
 
 }  // namespace korvane

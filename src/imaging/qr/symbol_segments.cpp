@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <opencv2/imgproc.hpp>
@@ -188,7 +189,10 @@ bool ReadFormat(const Grid& grid, int* level, int* mask) {
   for (int bits = 0; bits < 4; ++bits) {
     for (int m = 0; m < 8; ++m) {
       const int word = FormatWord(bits, m);
-      const int distance = std::min(__builtin_popcount(word ^ first), __builtin_popcount(word ^ second));
+      const auto differing = [word](int read) {
+        return static_cast<int>(std::bitset<15>(word ^ read).count());
+      };
+      const int distance = std::min(differing(first), differing(second));
       if (distance < best) best = distance, *level = kLevelOfBits[bits], *mask = m;
     }
   }

@@ -10,9 +10,9 @@ namespace korvane {
 
 namespace {
 
-// Longest side of the area handed to the decoder. Its cost grows with the area,
-// and a code that fills 800 pixels still has several pixels per module.
-constexpr int kLongestSide = 800;
+// Longest side of the whole image handed to the decoder: on photos the decoder reads clearly more at
+// 960 than at 640, and nearly as much as at full size for a tenth of its time.
+constexpr int kWholeLongestSide = 960;
 
 // The candidate's bounding box with room for the quiet zone and for corners that
 // the detector placed a little off, inside the image.
@@ -23,30 +23,42 @@ cv::Rect AreaAround(const std::vector<cv::Point>& candidate, const cv::Size& siz
   return grown & cv::Rect(cv::Point(0, 0), size);
 }
 
-}  // namespace
-
-std::string ReadWithWeChat(const cv::Mat& gray, const std::vector<cv::Point>& candidate) {
-  if (gray.type() != CV_8UC1 || candidate.empty()) return {};
-  const cv::Rect area = AreaAround(candidate, gray.size());
-  if (area.empty()) return {};
-  cv::Mat input = gray(area);
-  const int longest = std::max(area.width, area.height);
-  if (longest > kLongestSide) {
-    const double factor = static_cast<double>(kLongestSide) / longest;
+// The decoder on `input` (a part of `gray`) scaled down to at most
+// `longestSide`; `corners` are where the code lies in `gray`, where known.
+std::string DecodeScaledDown(cv::Mat input, int longestSide, const cv::Mat& gray,
+                             const std::vector<cv::Point>& corners) {
+  const int longest = std::max(input.cols, input.rows);
+  if (longest > longestSide) {
+    const double factor = static_cast<double>(longestSide) / longest;
     cv::Mat smaller;
     cv::resize(input, smaller, cv::Size(), factor, factor, cv::INTER_AREA);
     input = smaller;
   }
-  // On a whole frame without a code this decoder takes hundreds of milliseconds,
-  // on the area around a candidate a few. Without the detector model the points
-  // it could report are only the borders of its input, so none are asked for.
+  // Without the detector model the points it could report are only the borders
+  // of its input, so none are asked for.
   cv::wechat_qrcode::WeChatQRCode decoder;
   for (const std::string& text : decoder.detectAndDecode(input)) {
     // Byte and Kanji segments come back as the symbol's raw bytes, whatever
     // character set its designators name.
-    if (!text.empty()) return PayloadToUtf8(text, gray, candidate);
+    if (!text.empty()) return PayloadToUtf8(text, gray, corners);
   }
   return {};
+}
+
+}  // namespace
+
+std::string ReadWithWeChat(const cv::Mat& gray, const std::vector<cv::Point>& candidate, int longestSide) {
+  if (gray.type() != CV_8UC1 || candidate.empty()) return {};
+  const cv::Rect area = AreaAround(candidate, gray.size());
+  if (area.empty()) return {};
+  // On a whole frame without a code this decoder takes up to hundreds of
+  // milliseconds, on the area around a candidate a few.
+  return DecodeScaledDown(gray(area), longestSide, gray, candidate);
+}
+
+std::string ReadWithWeChatWhole(const cv::Mat& gray, const std::vector<cv::Point>& corners) {
+  if (gray.type() != CV_8UC1 || gray.empty()) return {};
+  return DecodeScaledDown(gray, kWholeLongestSide, gray, corners);
 }
 
 }  // namespace korvane

@@ -41,24 +41,21 @@ QrReading ReadOnce(const cv::Mat& gray) {
 
 }  // namespace
 
-QrReading ReadWithZxing(const cv::Mat& gray) {
-  // Every view but the first goes into a buffer of its own: `gray` may be the
-  // very image that DetectQrCode describes back to the host.
+QrReading ReadWithZxingQuick(const cv::Mat& gray) { return ReadOnce(gray); }
+
+QrReading ReadWithZxingHarder(const cv::Mat& gray) {
+  // Each view goes into a buffer of its own: `gray` may be the very image that
+  // DetectQrCode describes back to the host.
   cv::Mat view;
-  QrReading candidate;
-  for (int pass = 0; pass < 3; ++pass) {
-    if (pass == 1) {
-      // Averages out sensor noise that breaks zxing's binarisation.
-      cv::GaussianBlur(gray, view, cv::Size(3, 3), 0);
-    } else if (pass == 2) {
-      // zxing 1.4 reads dark modules on light only.
-      cv::bitwise_not(gray, view);
-    }
-    QrReading reading = ReadOnce(pass == 0 ? gray : view);
-    if (!reading.text.empty()) return reading;
-    if (candidate.corners.empty() && reading.corners.size() == 4) candidate = std::move(reading);
-  }
-  return candidate;
+  // Averages out sensor noise that breaks zxing's binarisation.
+  cv::GaussianBlur(gray, view, cv::Size(3, 3), 0);
+  QrReading smoothed = ReadOnce(view);
+  if (!smoothed.text.empty()) return smoothed;
+  // zxing 1.4 reads dark modules on light only.
+  cv::bitwise_not(gray, view);
+  QrReading negative = ReadOnce(view);
+  if (!negative.text.empty() || smoothed.corners.size() != 4) return negative;
+  return smoothed;
 }
 
 }  // namespace korvane
