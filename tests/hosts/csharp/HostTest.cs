@@ -374,6 +374,7 @@ static class HostTest
         foreach (string ending in new[] { "return", "throw" })
         {
             string path = Path.Combine(folder, "undisposed-" + ending + ".avi");
+            if (ending == "throw") Console.WriteLine("a child ends by an unhandled exception on purpose:");
             int code = RunChild("undisposed-writer-" + ending, library, path);
             Check(code == (ending == "return" ? 0 : 1), "the recording child ending by " + ending + " exited with " + code);
             Check(p.OpenVideo(path), "the undisposed recording (" + ending + ") does not open (" +

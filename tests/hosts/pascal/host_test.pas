@@ -577,6 +577,7 @@ var
   Raised: Boolean = False;
 begin
   Path := IncludeTrailingPathDelimiter(Folder) + 'unfreed.avi';
+  WriteLn('a child ends by an unhandled exception on purpose:');
   Code := ExecuteProcess(ParamStr(0), ['child', 'unfreed-writer', LibraryPath, Path]);
   Check(Code = 217, Format('the recording child ended with %d, not by its unhandled exception', [Code]));
   Check(FramesIn(P, Path) = UnfreedFrames,
