@@ -1,10 +1,11 @@
 """Every check the binding makes before it calls into the library.
 
-The library checks no input: what OpenCV refuses raises a C++ exception, and a
-C++ exception that reaches ctypes ends the Python process. So each call is
-checked here first, and a refused argument raises ValueError naming the
-operation and the problem (TypeError where an image is not an array at all). This module is the one list of those rules; the
-processor only calls it.
+The plain table checks only the few inputs on which OpenCV itself would crash:
+whatever else OpenCV refuses raises a C++ exception, and a C++ exception that
+reaches ctypes ends the Python process. So each call is checked here first, and
+a refused argument raises ValueError naming the operation and the problem
+(TypeError where an image is not an array at all). This module is the one list
+of those rules; the processor only calls it.
 """
 
 import math
