@@ -38,9 +38,10 @@ constexpr int kDetectorSide = 800;
 #if KORVANE_HAVE_ZBAR
 // ZBar on every line reads more codes than on every second line of a larger
 // copy, but it is the slowest reader on video frames: the broad stage gives it
-// a copy of this many pixels (7 ms at 640x480 in full), the evidence stage a
-// copy of at most 1024 px.
-constexpr double kZbarBroadPixels = 160'000;
+// a copy of this many pixels, so that it takes no longer than OpenCV's detector
+// beside it (3.7 ms at 640x480, 7.7 ms on the full frame); the evidence stage
+// a copy of at most 1024 px.
+constexpr double kZbarBroadPixels = 120'000;
 constexpr int kZbarSide = 1024;
 // Small codes in large photos need more pixels: the evidence stage then also
 // reads a copy of at most this size.
