@@ -11,6 +11,7 @@
 //       p.ToGray(ref image);    // image now describes the gray result, owned by p
 //   }
 using System;
+using System.Collections.Generic;
 using System.IO;
 using System.Runtime.InteropServices;
 using System.Text;
@@ -285,12 +286,12 @@ namespace Korvane64
     /// that the library would misread (short or null bounds, paths with NUL,
     /// negative frame sizes) throw ArgumentException before the call. Dispose
     /// releases it; a processor that is never disposed is released by its
-    /// finalizer, so that an open recording is still completed.</summary>
+    /// finalizer, or at the latest when the process exits or an unhandled
+    /// exception ends it, so that an open recording is still completed.</summary>
     public sealed class Processor : IDisposable
     {
         readonly Library library;
-        IntPtr processor;
-        readonly Entries.ReleaseFn release;
+        NativeProcessor native = NativeProcessor.None;
         readonly Entries.OpenVideoFn openVideo;
         readonly Entries.OpenCameraFn openCamera;
         readonly Entries.CloseCaptureFn closeCapture;
@@ -317,7 +318,6 @@ namespace Korvane64
             var table = new IntPtr[(int)Slot.Count];
             if (library.CreateGuardedInstance(table, table.Length) != (int)Slot.Count)
                 throw new InvalidOperationException("CreateGuardedInstance failed");
-            release = Entry<Entries.ReleaseFn>(table, Slot.Release);
             openVideo = Entry<Entries.OpenVideoFn>(table, Slot.OpenVideo);
             openCamera = Entry<Entries.OpenCameraFn>(table, Slot.OpenCamera);
             closeCapture = Entry<Entries.CloseCaptureFn>(table, Slot.CloseCapture);
@@ -341,7 +341,8 @@ namespace Korvane64
             labelComponents = Entry<Entries.ImageOpFn>(table, Slot.LabelComponents);
             maskInRange = Entry<Entries.MaskInRangeFn>(table, Slot.MaskInRange);
             detectQrCode = Entry<Entries.DetectQrCodeFn>(table, Slot.DetectQrCode);
-            processor = table[0];  // last: the finalizer releases only a processor with its entries
+            // Last: only a processor with its entries is ever released.
+            native = new NativeProcessor(table[0], Entry<Entries.ReleaseFn>(table, Slot.Release));
         }
 
         static T Entry<T>(IntPtr[] table, Slot slot) where T : class
@@ -353,6 +354,7 @@ namespace Korvane64
         {
             get
             {
+                IntPtr processor = native.Pointer;
                 if (processor == IntPtr.Zero) throw new ObjectDisposedException("Processor");
                 return processor;
             }
@@ -362,7 +364,7 @@ namespace Korvane64
         void Check()
         {
             KorvaneError error;
-            if (library.TakeLastError(processor, out error) == 0) return;
+            if (library.TakeLastError(native.Pointer, out error) == 0) return;
             throw new KorvaneException((KorvaneErrorKind)error.Kind, (Slot)error.Slot, error.OpencvCode,
                                        Text(error.Message), Text(error.Function), Text(error.File), error.Line);
         }
@@ -452,22 +454,68 @@ namespace Korvane64
         /// <summary>Releases the processor (completing an open recording); every result is invalid afterwards.</summary>
         public void Dispose()
         {
-            ReleaseProcessor();
+            native.Release();
             GC.SuppressFinalize(this);
         }
 
-        // Mono finalizes every object at a normal exit too, reachable or not, so the file
-        // of a recording left open is completed then as well.
         ~Processor()
         {
-            ReleaseProcessor();
+            native.Release();
+        }
+    }
+
+    // A library processor and its release entry, kept apart from the Processor
+    // that calls it: the Processor may be collected and finalized, while the
+    // list of those not yet released lets the runtime's exit release the rest.
+    // Neither Mono after an unhandled exception nor .NET at any exit runs the
+    // finalizers; both raise UnhandledException or ProcessExit first.
+    sealed class NativeProcessor
+    {
+        public static readonly NativeProcessor None = new NativeProcessor();
+        static readonly HashSet<NativeProcessor> live = new HashSet<NativeProcessor>();
+        IntPtr pointer;
+        readonly Entries.ReleaseFn release;
+
+        static NativeProcessor()
+        {
+            AppDomain.CurrentDomain.ProcessExit += delegate { ReleaseAll(); };
+            // The process ends after this handler; a call still running on another
+            // thread may then fail instead of returning, which ends it the same way.
+            AppDomain.CurrentDomain.UnhandledException += delegate { ReleaseAll(); };
         }
 
-        void ReleaseProcessor()
+        NativeProcessor() { }
+
+        public NativeProcessor(IntPtr pointer, Entries.ReleaseFn release)
         {
-            if (processor == IntPtr.Zero) return;  // never created, or released already
-            release(processor);
-            processor = IntPtr.Zero;
+            this.pointer = pointer;
+            this.release = release;
+            lock (live) live.Add(this);
+        }
+
+        public IntPtr Pointer { get { return pointer; } }
+
+        public void Release()
+        {
+            IntPtr released;
+            lock (live)
+            {
+                released = pointer;
+                pointer = IntPtr.Zero;
+                live.Remove(this);
+            }
+            if (released != IntPtr.Zero) release(released);
+        }
+
+        static void ReleaseAll()
+        {
+            NativeProcessor[] all;
+            lock (live)
+            {
+                all = new NativeProcessor[live.Count];
+                live.CopyTo(all);
+            }
+            foreach (NativeProcessor native in all) native.Release();
         }
     }
 }

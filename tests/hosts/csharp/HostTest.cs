@@ -366,19 +366,25 @@ static class HostTest
 
     const int AbandonedFrames = 12;
 
-    // A child records and drops its processor without Dispose; the finalizer
-    // completes the file, whose frames then all decode.
+    // A child records and leaves its processor undisposed, then returns from
+    // Main or dies of an unhandled exception; the file is completed either
+    // way, and its frames all decode.
     static void UndisposedRecordingCompleted(Processor p, string library, string folder)
     {
-        string path = Path.Combine(folder, "undisposed.avi");
-        Check(RunChild("undisposed-writer", library, path) == 0, "the recording child failed");
-        Check(p.OpenVideo(path), "the undisposed recording does not open (" +
-              (File.Exists(path) ? new FileInfo(path).Length + " bytes" : "no file") + ")");
-        var frame = new ImageInfo();
-        int frames = 0;
-        while (p.ReadFrame(ref frame)) frames++;
-        Check(frames == AbandonedFrames, "the undisposed recording holds " + frames + " of " + AbandonedFrames + " frames");
-        p.CloseCapture();
+        foreach (string ending in new[] { "return", "throw" })
+        {
+            string path = Path.Combine(folder, "undisposed-" + ending + ".avi");
+            int code = RunChild("undisposed-writer-" + ending, library, path);
+            Check(code == (ending == "return" ? 0 : 1), "the recording child ending by " + ending + " exited with " + code);
+            Check(p.OpenVideo(path), "the undisposed recording (" + ending + ") does not open (" +
+                  (File.Exists(path) ? new FileInfo(path).Length + " bytes" : "no file") + ")");
+            var frame = new ImageInfo();
+            int frames = 0;
+            while (p.ReadFrame(ref frame)) frames++;
+            Check(frames == AbandonedFrames, "the undisposed recording (" + ending + ") holds " + frames + " of " +
+                                             AbandonedFrames + " frames");
+            p.CloseCapture();
+        }
     }
 
     static void PlainLibraryNamed(string plainLibrary)
@@ -492,7 +498,7 @@ static class HostTest
                 finally { pin.Free(); }
             }
         }
-        if (name == "undisposed-writer")
+        if (name.StartsWith("undisposed-writer-"))
         {
             var p = new Processor(library);
             var pixels = new byte[32 * 24 * 3];
@@ -501,6 +507,7 @@ static class HostTest
             for (int i = 0; i < AbandonedFrames; i++)
                 p.WriteImage(ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, 32, 24));
             pin.Free();
+            if (name.EndsWith("-throw")) throw new InvalidOperationException("the host ends here, p undisposed");
             return 0;  // p is left to the runtime
         }
         Console.Error.WriteLine("unknown child case " + name);
