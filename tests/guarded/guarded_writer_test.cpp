@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <opencv2/core.hpp>
 #include <string>
@@ -281,6 +282,36 @@ TEST(GuardedWriter, ARefusedOpenWriterLeavesTheOpenWriterAsItWas) {
   ExpectNone(p.TakeError());
   p->CloseWriter(p.get());
   EXPECT_EQ(Probe(path).frames, 1);
+}
+
+// NULL where a record or path is needed is refused instead of crashing the
+// host; run in a child, since the plain entries would crash on it.
+TEST(GuardedWriter, NullPointersAreRefused) {
+  TempDir dir;
+  const std::string path = dir.File("null.avi");
+  EXPECT_EXIT(
+      {
+        // Each error's text lives until the next call: kept as it is taken.
+        std::string messages;
+        bool refused = true;
+        const auto take = [&](const GuardedProcessor& p) {
+          const KorvaneError error = p.TakeError();
+          refused = refused && error.kind == KORVANE_ERROR_REFUSED;
+          messages += std::string(error.message) + "|";
+        };
+        GuardedProcessor p;
+        refused = !p->OpenWriter(p.get(), nullptr, FourCc("MJPG"), 25.0, 64, 48, true);
+        take(p);
+        p->OpenWriter(p.get(), path.c_str(), FourCc("MJPG"), 25.0, 64, 48, true);
+        p->WriteImage(p.get(), nullptr);
+        take(p);
+        ImageInfo image{};
+        refused = !p->DetectQrCode(p.get(), &image, nullptr) && refused;
+        take(p);
+        std::fprintf(stderr, "%s\n", messages.c_str());
+        std::exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "path is NULL.image is NULL.image or result is NULL.");
 }
 
 }  // namespace

@@ -2,13 +2,14 @@
 // under Mono: its records, slots and error kinds against the C header, gray
 // values, a QR code, a refused input that throws while the process lives on,
 // arguments refused before the call, a short recording and a still image read
-// back, a recording left undisposed, the plain library refused by name, and the
-// one-byte bools of a library that leaves the upper bytes of its answer dirty.
+// back, the guarded table's writer refusals, recordings left undisposed, the
+// plain library refused by name, and, through a stand-in library, the one-byte
+// bools and the error record field by field.
 // Arguments: guarded library, layout file (record_layout), QR code as
 // qrencode's ASCII, its text, scratch folder, 1 when the library decodes QR,
-// plain library, dirty-bool stub library.
-// Cases that would crash the process if the host file let them through run in a
-// child: HostTest.exe child CASE LIBRARY FILE.
+// plain library, stand-in library (guarded_stub).
+// Cases that would crash the process if the host file let them through, and
+// recordings whose process ends, run in a child: HostTest.exe child CASE LIBRARY FILE.
 using System;
 using System.Collections.Generic;
 using System.Diagnostics;
@@ -374,6 +375,7 @@ static class HostTest
         foreach (string ending in new[] { "return", "throw" })
         {
             string path = Path.Combine(folder, "undisposed-" + ending + ".avi");
+            if (ending == "throw") Console.WriteLine("a child ends by an unhandled exception on purpose:");
             int code = RunChild("undisposed-writer-" + ending, library, path);
             Check(code == (ending == "return" ? 0 : 1), "the recording child ending by " + ending + " exited with " + code);
             Check(p.OpenVideo(path), "the undisposed recording (" + ending + ") does not open (" +

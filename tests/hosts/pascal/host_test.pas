@@ -2,13 +2,14 @@
   uses it: its records, slots and error kinds against the C header, gray
   values, a QR code, a refused input that raises while the process lives on,
   arguments refused before the call, a short recording and a still image read
-  back, the plain library refused by name, and the one-byte bools of a library
-  that leaves the upper bytes of its answer dirty.
+  back, the guarded table's writer refusals, recordings whose processor is never
+  freed, the plain library refused by name, and, through a stand-in library,
+  the one-byte bools and the error record field by field.
   Arguments: guarded library, layout file (record_layout), QR code as
   qrencode's ASCII, its text, scratch folder, 1 when the library decodes QR,
   plain library, stand-in library (guarded_stub).
-  Cases that would crash the process if the unit let them through run in a
-  child: host_test child CASE LIBRARY. }
+  Cases that would crash the process if the unit let them through, and a
+  recording whose process ends, run in a child: host_test child CASE LIBRARY FILE. }
 program host_test;
 
 {$mode delphi}
@@ -577,6 +578,7 @@ var
   Raised: Boolean = False;
 begin
   Path := IncludeTrailingPathDelimiter(Folder) + 'unfreed.avi';
+  WriteLn('a child ends by an unhandled exception on purpose:');
   Code := ExecuteProcess(ParamStr(0), ['child', 'unfreed-writer', LibraryPath, Path]);
   Check(Code = 217, Format('the recording child ended with %d, not by its unhandled exception', [Code]));
   Check(FramesIn(P, Path) = UnfreedFrames,
