@@ -112,6 +112,18 @@ QrReading ReadWithQuietZone(const cv::Mat& gray, Read read) {
 
 #if KORVANE_HAVE_ZBAR
 QrReading ReadWithZbarEveryLine(const cv::Mat& gray) { return ReadWithZbar(gray, 1); }
+
+// ZBar on a copy of at most `pixels`. A text that is not plain ASCII is read
+// again at full size: the character sets that ZBar drops are read back from
+// the symbol's modules, which a scaled-down copy may blur.
+QrReading ReadWithZbarWithinPixels(const cv::Mat& gray, double pixels) {
+  QrReading reading = ReadWithinPixels(gray, pixels, ReadWithZbarEveryLine);
+  const bool ascii = std::all_of(reading.text.begin(), reading.text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || gray.total() <= pixels) return reading;
+  QrReading full = ReadWithZbarEveryLine(gray);
+  return full.text.empty() ? reading : full;
+}
 QrReading ReadWithZbarLarge(const cv::Mat& gray) {
   return ReadScaledDown(gray, kZbarLargeSide, ReadWithZbarEveryLine);
 }
@@ -178,9 +190,8 @@ BroadReadings ReadBroadly(const cv::Mat& gray) {
 #endif
 #if KORVANE_HAVE_ZBAR
     [&] {
-      r.zbar = ReadWithQuietZone(gray, [](const cv::Mat& g) {
-        return ReadWithinPixels(g, kZbarBroadPixels, ReadWithZbarEveryLine);
-      });
+      r.zbar = ReadWithQuietZone(
+          gray, [](const cv::Mat& g) { return ReadWithZbarWithinPixels(g, kZbarBroadPixels); });
       if (r.zbar.text.empty() && std::max(gray.cols, gray.rows) > kPhotoSide)
         r.zbar = ReadWithZbarLarge(gray);
     },
