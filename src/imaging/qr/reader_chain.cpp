@@ -78,9 +78,7 @@ QrReading ReadScaledDown(const cv::Mat& gray, int longestSide, Read read) {
   const int longest = std::max(gray.cols, gray.rows);
   if (longest <= longestSide) return read(gray);
   const double factor = static_cast<double>(longestSide) / longest;
-  cv::Mat smaller;
-  cv::resize(gray, smaller, cv::Size(), factor, factor, cv::INTER_AREA);
-  QrReading reading = read(smaller);
+  QrReading reading = read(ScaledCopy(gray, factor));
   for (auto& corner : reading.corners) {
     corner = cv::Point(cvRound(corner.x / factor), cvRound(corner.y / factor));
   }
