@@ -104,21 +104,25 @@ TEST_P(CodeFreeFrame, ReturnsNothing) {
   EXPECT_EQ(std::memcmp(&result, &before, sizeof result), 0) << "the record was written";
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, CodeFreeFrame,
-                         ::testing::Values(CodeFree{"plain", [] { return PlainFrame(); }},
-                                           CodeFree{"cluttered", [] { return ClutteredFrame(); }},
-                                           CodeFree{"clutteredLarge",
-                                                    [] {
-                                                      cv::Mat large;
-                                                      cv::resize(ClutteredFrame(9), large,
-                                                                 cv::Size(1280, 720));
-                                                      return large;
-                                                    }},
-                                           CodeFree{"decoyFinders", DecoyFinders},
-                                           CodeFree{"monitor", MonitorWithoutCode}, CodeFree{"tiles", Tiles}),
-                         [](const ::testing::TestParamInfo<CodeFree>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Frames, CodeFreeFrame,
+    ::testing::Values(CodeFree{"plain", [] { return PlainFrame(); }},
+                      CodeFree{"cluttered", [] { return ClutteredFrame(); }},
+                      CodeFree{"clutteredLarge",
+                               [] {
+                                 cv::Mat large;
+                                 cv::resize(ClutteredFrame(9), large, cv::Size(1280, 720));
+                                 return large;
+                               }},
+                      CodeFree{"decoyFinders", DecoyFinders}, CodeFree{"monitor", MonitorWithoutCode},
+                      CodeFree{"tiles", Tiles},
+                      // Too small for any code, down to one pixel or one row.
+                      CodeFree{"onePixel", [] { return cv::Mat(1, 1, CV_8UC3, cv::Scalar::all(90)); }},
+                      CodeFree{"threeByTwo", [] { return cv::Mat(2, 3, CV_8UC3, cv::Scalar::all(200)); }},
+                      CodeFree{"oneRow", [] { return cv::Mat(1, 900, CV_8UC3, cv::Scalar::all(30)); }},
+                      CodeFree{"longThinStrip",
+                               [] { return cv::Mat(3, 6000, CV_8UC3, cv::Scalar::all(120)); }}),
+    [](const ::testing::TestParamInfo<CodeFree>& info) { return std::string(info.param.name); });
 
 // Camera pictures without a code: 1280x720 views across the part of a real
 // photo below its code (grass, road, a parking meter's foot).

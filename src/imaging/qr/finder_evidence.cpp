@@ -54,8 +54,7 @@ bool IsFinderPattern(const std::vector<cv::Point>& outer, const std::vector<cv::
 
 // The patterns on `gray` scaled by `factor`, in pixels of `gray`.
 std::vector<FinderPattern> FindAtScale(const cv::Mat& gray, double factor) {
-  cv::Mat small = gray;
-  if (factor < 1) cv::resize(gray, small, cv::Size(), factor, factor, cv::INTER_AREA);
+  const cv::Mat small = factor < 1 ? ScaledCopy(gray, factor) : gray;
   cv::Mat dark;
   cv::adaptiveThreshold(small, dark, 255, cv::ADAPTIVE_THRESH_MEAN_C, cv::THRESH_BINARY_INV, kThresholdBlock,
                         kThresholdOffset);

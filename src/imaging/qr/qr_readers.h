@@ -57,6 +57,10 @@ bool HoldsFinderPair(const std::vector<FinderPattern>& patterns);
 // that look most like one code's, empty when no three do.
 std::vector<cv::Point> CornersFromFinders(const std::vector<FinderPattern>& patterns);
 
+// `image` scaled by `factor` (below 1) with cv::INTER_AREA, at least one pixel
+// each way.
+cv::Mat ScaledCopy(const cv::Mat& image, double factor);
+
 // The whole chain: zxing first, then OpenCV and the other fallbacks side by
 // side, then the WeChat decoder around what they located, and on the whole
 // image where finder patterns were seen.

@@ -38,9 +38,10 @@ constexpr int kDetectorSide = 800;
 #if KORVANE_HAVE_ZBAR
 // ZBar on every line reads more codes than on every second line of a larger
 // copy, but it is the slowest reader on video frames: the broad stage gives it
-// a copy of this many pixels (7 ms at 640x480 in full), the evidence stage a
-// copy of at most 1024 px.
-constexpr double kZbarBroadPixels = 160'000;
+// a copy of this many pixels, so that it takes no longer than OpenCV's detector
+// beside it (3.7 ms at 640x480, 7.7 ms on the full frame); the evidence stage
+// a copy of at most 1024 px.
+constexpr double kZbarBroadPixels = 120'000;
 constexpr int kZbarSide = 1024;
 // Small codes in large photos need more pixels: the evidence stage then also
 // reads a copy of at most this size.
@@ -77,9 +78,7 @@ QrReading ReadScaledDown(const cv::Mat& gray, int longestSide, Read read) {
   const int longest = std::max(gray.cols, gray.rows);
   if (longest <= longestSide) return read(gray);
   const double factor = static_cast<double>(longestSide) / longest;
-  cv::Mat smaller;
-  cv::resize(gray, smaller, cv::Size(), factor, factor, cv::INTER_AREA);
-  QrReading reading = read(smaller);
+  QrReading reading = read(ScaledCopy(gray, factor));
   for (auto& corner : reading.corners) {
     corner = cv::Point(cvRound(corner.x / factor), cvRound(corner.y / factor));
   }
@@ -111,6 +110,18 @@ QrReading ReadWithQuietZone(const cv::Mat& gray, Read read) {
 
 #if KORVANE_HAVE_ZBAR
 QrReading ReadWithZbarEveryLine(const cv::Mat& gray) { return ReadWithZbar(gray, 1); }
+
+// ZBar on a copy of at most `pixels`. A text that is not plain ASCII is read
+// again at full size: the character sets that ZBar drops are read back from
+// the symbol's modules, which a scaled-down copy may blur.
+QrReading ReadWithZbarWithinPixels(const cv::Mat& gray, double pixels) {
+  QrReading reading = ReadWithinPixels(gray, pixels, ReadWithZbarEveryLine);
+  const bool ascii = std::all_of(reading.text.begin(), reading.text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii || gray.total() <= pixels) return reading;
+  QrReading full = ReadWithZbarEveryLine(gray);
+  return full.text.empty() ? reading : full;
+}
 QrReading ReadWithZbarLarge(const cv::Mat& gray) {
   return ReadScaledDown(gray, kZbarLargeSide, ReadWithZbarEveryLine);
 }
@@ -177,9 +188,8 @@ BroadReadings ReadBroadly(const cv::Mat& gray) {
 #endif
 #if KORVANE_HAVE_ZBAR
     [&] {
-      r.zbar = ReadWithQuietZone(gray, [](const cv::Mat& g) {
-        return ReadWithinPixels(g, kZbarBroadPixels, ReadWithZbarEveryLine);
-      });
+      r.zbar = ReadWithQuietZone(
+          gray, [](const cv::Mat& g) { return ReadWithZbarWithinPixels(g, kZbarBroadPixels); });
       if (r.zbar.text.empty() && std::max(gray.cols, gray.rows) > kPhotoSide)
         r.zbar = ReadWithZbarLarge(gray);
     },

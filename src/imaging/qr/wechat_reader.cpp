@@ -30,9 +30,7 @@ std::string DecodeScaledDown(cv::Mat input, int longestSide, const cv::Mat& gray
   const int longest = std::max(input.cols, input.rows);
   if (longest > longestSide) {
     const double factor = static_cast<double>(longestSide) / longest;
-    cv::Mat smaller;
-    cv::resize(input, smaller, cv::Size(), factor, factor, cv::INTER_AREA);
-    input = smaller;
+    input = ScaledCopy(input, factor);
   }
   // Without the detector model the points it could report are only the borders
   // of its input, so none are asked for.
