@@ -49,7 +49,8 @@ void RunAllAndCheckEachEarlierResult(const std::vector<const ImageOperation*>& o
     ImageInfo info = Describe(inputs.back());
     op->Run(*p, &info);
     for (HeldResult& earlier : held) {
-      if (SharesResult(earlier.op->slot, op->slot) || SameImage(View(earlier.description), earlier.copy)) continue;
+      if (SharesResult(earlier.op->slot, op->slot) || SameImage(View(earlier.description), earlier.copy))
+        continue;
       ADD_FAILURE() << earlier.op->name << "'s result was changed by " << op->name;
       earlier.copy = View(earlier.description).clone();  // each change reported once
     }
