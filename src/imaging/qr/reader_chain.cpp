@@ -228,7 +228,7 @@ std::vector<cv::Point> WholeImageCorners(const BroadReadings& r) {
 
 // Stage 4: ZBar on a larger copy and the WeChat decoder on the whole image, side
 // by side. WeChat's text may come without corners.
-QrReading ReadOnEvidence(const cv::Mat& gray, const BroadReadings& r) {
+QrReading ReadOnEvidence([[maybe_unused]] const cv::Mat& gray, const BroadReadings& r) {
   QrReading zbar, wechat{{}, WholeImageCorners(r)};
   std::vector<std::function<void()>> tasks;
 #if KORVANE_HAVE_ZBAR
