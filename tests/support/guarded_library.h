@@ -8,6 +8,7 @@
 #include <string>
 
 #include "korvane64_guarded.h"
+#include "support/korvane_library.h"
 
 namespace korvane_test {
 
@@ -35,23 +36,9 @@ struct GuardedLibrary {
 };
 
 // One guarded processor and its table, released when the test is done with it.
-class GuardedProcessor {
+class GuardedProcessor : public ProcessorTable {
  public:
-  GuardedProcessor() {
-    if (GuardedLibrary::Get().create(reinterpret_cast<void**>(&table_), KORVANE_SLOT_COUNT) !=
-        KORVANE_SLOT_COUNT) {
-      throw std::runtime_error("CreateGuardedInstance failed");
-    }
-  }
-  ~GuardedProcessor() {
-    if (table_.processor != nullptr) table_.Release(table_.processor);
-  }
-  GuardedProcessor(const GuardedProcessor&) = delete;
-  GuardedProcessor& operator=(const GuardedProcessor&) = delete;
-
-  const KorvaneTable& operator*() const { return table_; }
-  const KorvaneTable* operator->() const { return &table_; }
-  KorvaneProcessor* get() const { return table_.processor; }
+  GuardedProcessor() : ProcessorTable(GuardedLibrary::Get().create, "CreateGuardedInstance") {}
 
   // Takes the error of the call just made.
   KorvaneError TakeError() const {
@@ -59,9 +46,6 @@ class GuardedProcessor {
     GuardedLibrary::Get().takeLastError(table_.processor, &error);
     return error;
   }
-
- private:
-  KorvaneTable table_{};
 };
 
 }  // namespace korvane_test

@@ -36,20 +36,21 @@ class KorvaneLibrary {
   void* handle_ = nullptr;
 };
 
-// One processor and its table, released when the test is done with it.
-class Processor {
+// One processor and the table a creating function (CreateInstance, or the
+// guarded library's CreateGuardedInstance) filled, released when the test is
+// done with it.
+class ProcessorTable {
  public:
-  Processor() {
-    if (KorvaneLibrary::Get().createInstance(reinterpret_cast<void**>(&table_), KORVANE_SLOT_COUNT) !=
-        KORVANE_SLOT_COUNT) {
-      throw std::runtime_error("CreateInstance failed");
+  ProcessorTable(KorvaneCreateInstanceFn create, const char* createName) {
+    if (create(reinterpret_cast<void**>(&table_), KORVANE_SLOT_COUNT) != KORVANE_SLOT_COUNT) {
+      throw std::runtime_error(std::string(createName) + " failed");
     }
   }
-  ~Processor() {
+  ~ProcessorTable() {
     if (table_.processor != nullptr) table_.Release(table_.processor);
   }
-  Processor(const Processor&) = delete;
-  Processor& operator=(const Processor&) = delete;
+  ProcessorTable(const ProcessorTable&) = delete;
+  ProcessorTable& operator=(const ProcessorTable&) = delete;
 
   const KorvaneTable& operator*() const { return table_; }
   const KorvaneTable* operator->() const { return &table_; }
@@ -61,8 +62,14 @@ class Processor {
     table_.processor = nullptr;
   }
 
- private:
+ protected:
   KorvaneTable table_{};
+};
+
+// A processor of the plain library.
+class Processor : public ProcessorTable {
+ public:
+  Processor() : ProcessorTable(KorvaneLibrary::Get().createInstance, "CreateInstance") {}
 };
 
 // An ImageInfo over a packed cv::Mat, as a host would fill it.
