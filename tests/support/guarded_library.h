@@ -2,8 +2,6 @@
 // and TakeLastError, as a host that cannot receive C++ exceptions does.
 #pragma once
 
-#include <dlfcn.h>
-
 #include <stdexcept>
 #include <string>
 
@@ -12,27 +10,24 @@
 
 namespace korvane_test {
 
-// The built guarded library, loaded once per test process (RTLD_NOW | RTLD_LOCAL).
-struct GuardedLibrary {
+// The built guarded library, loaded once per test process.
+class GuardedLibrary {
+ public:
   static GuardedLibrary& Get() {
     static GuardedLibrary library(KORVANE_GUARDED_LIBRARY_PATH);
     return library;
   }
-  explicit GuardedLibrary(const std::string& path) {
-    handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
-    create = reinterpret_cast<KorvaneCreateGuardedInstanceFn>(dlsym(handle, "CreateGuardedInstance"));
-    takeLastError = reinterpret_cast<KorvaneTakeLastErrorFn>(dlsym(handle, "TakeLastError"));
-    if (create == nullptr || takeLastError == nullptr)
-      throw std::runtime_error("guarded entry points missing");
-  }
-  ~GuardedLibrary() { dlclose(handle); }
-  GuardedLibrary(const GuardedLibrary&) = delete;
-  GuardedLibrary& operator=(const GuardedLibrary&) = delete;
+  explicit GuardedLibrary(const std::string& path)
+      : library_(path),
+        create(library_.Find<KorvaneCreateGuardedInstanceFn>("CreateGuardedInstance")),
+        takeLastError(library_.Find<KorvaneTakeLastErrorFn>("TakeLastError")) {}
 
-  void* handle = nullptr;
-  KorvaneCreateGuardedInstanceFn create = nullptr;
-  KorvaneTakeLastErrorFn takeLastError = nullptr;
+ private:
+  LoadedLibrary library_;
+
+ public:
+  const KorvaneCreateGuardedInstanceFn create;
+  const KorvaneTakeLastErrorFn takeLastError;
 };
 
 // One guarded processor and its table, released when the test is done with it.

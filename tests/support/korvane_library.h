@@ -13,27 +13,44 @@
 
 namespace korvane_test {
 
-// The built library, loaded once per test process (RTLD_NOW | RTLD_LOCAL).
+// A shared library opened with dlopen (RTLD_NOW | RTLD_LOCAL) for the life of
+// the object.
+class LoadedLibrary {
+ public:
+  explicit LoadedLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    if (handle_ == nullptr) throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
+  }
+  ~LoadedLibrary() { dlclose(handle_); }
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+
+  // The exported function `name`; throws when the library has none.
+  template <typename Function>
+  Function Find(const char* name) const {
+    void* symbol = dlsym(handle_, name);
+    if (symbol == nullptr) throw std::runtime_error(std::string(name) + " not found");
+    return reinterpret_cast<Function>(symbol);
+  }
+
+ private:
+  void* handle_;
+};
+
+// The built library, loaded once per test process.
 class KorvaneLibrary {
  public:
   static KorvaneLibrary& Get() {
     static KorvaneLibrary library(KORVANE_LIBRARY_PATH);
     return library;
   }
-  explicit KorvaneLibrary(const std::string& path) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
-    createInstance = reinterpret_cast<KorvaneCreateInstanceFn>(dlsym(handle_, "CreateInstance"));
-    if (createInstance == nullptr) throw std::runtime_error("CreateInstance not found");
-  }
-  ~KorvaneLibrary() { dlclose(handle_); }
-  KorvaneLibrary(const KorvaneLibrary&) = delete;
-  KorvaneLibrary& operator=(const KorvaneLibrary&) = delete;
-
-  KorvaneCreateInstanceFn createInstance = nullptr;
+  explicit KorvaneLibrary(const std::string& path)
+      : library_(path), createInstance(library_.Find<KorvaneCreateInstanceFn>("CreateInstance")) {}
 
  private:
-  void* handle_ = nullptr;
+  LoadedLibrary library_;
+
+ public:
+  const KorvaneCreateInstanceFn createInstance;
 };
 
 // One processor and the table a creating function (CreateInstance, or the
