@@ -240,6 +240,7 @@ namespace Korvane64
                 string what = Native.Symbol(handle, "CreateInstance") != IntPtr.Zero
                     ? " is the plain Korvane64 library, whose C++ exceptions would end this process"
                     : " is not the guarded Korvane64 library: it has no CreateGuardedInstance and TakeLastError";
+                Native.Close(handle);
                 throw new ArgumentException(path + what + "; load " + GuardedFileName + " instead");
             }
             CreateGuardedInstance = (Entries.CreateInstanceFn)Marshal.GetDelegateForFunctionPointer(
@@ -254,10 +255,13 @@ namespace Korvane64
             [DllImport("libdl.so.2")] static extern IntPtr dlopen(string file, int mode);
             [DllImport("libdl.so.2")] static extern IntPtr dlsym(IntPtr handle, string name);
             [DllImport("libdl.so.2")] static extern IntPtr dlerror();
+            [DllImport("libdl.so.2")] static extern int dlclose(IntPtr handle);
             [DllImport("kernel32", SetLastError = true, CharSet = CharSet.Unicode)]
             static extern IntPtr LoadLibraryW(string file);
             [DllImport("kernel32", CharSet = CharSet.Ansi)]
             static extern IntPtr GetProcAddress(IntPtr module, string name);
+            [DllImport("kernel32")]
+            static extern bool FreeLibrary(IntPtr module);
 
             const int RtldNow = 2;
             public static bool Windows { get { return Path.DirectorySeparatorChar == '\\'; } }
@@ -277,6 +281,12 @@ namespace Korvane64
             public static IntPtr Symbol(IntPtr handle, string name)
             {
                 return Windows ? GetProcAddress(handle, name) : dlsym(handle, name);
+            }
+
+            // Unloads a library that was refused.
+            public static void Close(IntPtr handle)
+            {
+                if (Windows) FreeLibrary(handle); else dlclose(handle);
             }
         }
     }
