@@ -9,12 +9,6 @@
 
 #include "korvane64.h"
 
-/* Four characters packed as OpenCV packs a codec code (cv::VideoWriter::fourcc). */
-static int32_t FourCc(const char code[4]) {
-  return (int32_t)((uint32_t)(unsigned char)code[0] | (uint32_t)(unsigned char)code[1] << 8 |
-                   (uint32_t)(unsigned char)code[2] << 16 | (uint32_t)(unsigned char)code[3] << 24);
-}
-
 /* Reads input, converts it to gray and writes the one-channel result as a PNG. */
 static int GrayStill(const KorvaneTable* table, const char* input, const char* output) {
   if (!table->OpenVideo(table->processor, input, 1)) {
@@ -35,7 +29,8 @@ static int GrayStill(const KorvaneTable* table, const char* input, const char* o
 
   /* One frame per file: a second frame written to the same name is dropped. A
    * pattern such as "frame-%03d.png" numbers a sequence of files instead. */
-  if (!table->OpenWriter(table->processor, output, FourCc("png "), 1.0, image.width, image.height, false)) {
+  if (!table->OpenWriter(table->processor, output, KORVANE_FOURCC('p', 'n', 'g', ' '), 1.0, image.width,
+                         image.height, false)) {
     fprintf(stderr, "cannot write %s\n", output);
     return 1;
   }
