@@ -8,6 +8,7 @@
 
 #include "exit_codes.h"
 #include "images.h"
+#include "korvane64.h"
 #include "result_video.h"
 #include "run_context.h"
 #include "stop_signals.h"
@@ -16,11 +17,7 @@ namespace demo {
 namespace {
 
 // The four characters packed as OpenCV packs a fourcc: first character lowest.
-int32_t PackFourcc(const std::string& code) {
-  uint32_t packed = 0;
-  for (int i = 3; i >= 0; --i) packed = (packed << 8) | static_cast<unsigned char>(code[i]);
-  return static_cast<int32_t>(packed);
-}
+int32_t PackFourcc(const std::string& code) { return KORVANE_FOURCC(code[0], code[1], code[2], code[3]); }
 
 std::string Seconds(double seconds) {
   char text[32];

@@ -38,10 +38,7 @@ static KorvaneTable NewProcessor(void) {
   return table;
 }
 
-static int32_t FourCc(const char* code) {
-  return (int32_t)((uint32_t)code[0] | (uint32_t)code[1] << 8 | (uint32_t)code[2] << 16 |
-                   (uint32_t)code[3] << 24);
-}
+static int32_t FourCc(const char* code) { return KORVANE_FOURCC(code[0], code[1], code[2], code[3]); }
 
 /* Pixels for any case: large enough for the biggest image the cases describe. */
 static double pixels[64 * 64 * 4];

@@ -167,12 +167,7 @@ inline std::string MakeTestSourceClip(const std::string& dir, cv::Size size, int
 }
 
 // OpenCV's packing of a four-character code (cv::VideoWriter::fourcc).
-constexpr int32_t FourCc(const char (&code)[5]) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned char>(code[0])) |
-                              (static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 8) |
-                              (static_cast<uint32_t>(static_cast<unsigned char>(code[2])) << 16) |
-                              (static_cast<uint32_t>(static_cast<unsigned char>(code[3])) << 24));
-}
+constexpr int32_t FourCc(const char (&code)[5]) { return KORVANE_FOURCC(code[0], code[1], code[2], code[3]); }
 
 // Records frames first..first+frames-1 of the index pattern through the
 // library's own writer (OpenWriter, WriteImage, CloseWriter) on a processor's
