@@ -26,6 +26,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "qr_readers.h"
+#include "text_encoding.h"
 
 namespace korvane {
 
@@ -114,9 +115,7 @@ QrReading ReadWithQuietZone(const cv::Mat& gray, Read read) {
 // the symbol's modules, which a scaled-down copy may blur.
 QrReading ReadWithZbarWithinPixels(const cv::Mat& gray, double pixels) {
   QrReading reading = ReadWithinPixels(gray, pixels, ReadWithZbar);
-  const bool ascii = std::all_of(reading.text.begin(), reading.text.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii || gray.total() <= pixels) return reading;
+  if (IsPlainAscii(reading.text) || gray.total() <= pixels) return reading;
   QrReading full = ReadWithZbar(gray);
   return full.text.empty() ? reading : full;
 }
