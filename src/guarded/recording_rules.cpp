@@ -56,10 +56,13 @@ const char* MillisecondContainer(const char* path) {
   return nullptr;
 }
 
+int32_t ChannelsOf(int32_t type) { return (type >> 3) + 1; }
+int32_t DepthOf(int32_t type) { return type & 7; }
+
 std::string DepthName(int32_t depth) {
   static const char* const kNames[] = {"8-bit unsigned", "8-bit signed", "16-bit unsigned", "16-bit signed",
                                        "32-bit integer", "32-bit float", "64-bit float",    "16-bit float"};
-  return kNames[depth & 7];
+  return kNames[depth];
 }
 
 std::string FrameRefusal(const RecordingState& state, const FrameShape& frame) {
@@ -67,10 +70,10 @@ std::string FrameRefusal(const RecordingState& state, const FrameShape& frame) {
   const FrameShape& writer = *state.writer;
   if (frame.type < 0 || frame.type > 0xFFF)
     return "the frame's type " + std::to_string(frame.type) + " is not valid";
-  const int32_t channels = (frame.type >> 3) + 1;
-  const int32_t expectedChannels = (writer.type >> 3) + 1;
-  if ((frame.type & 7) != 0) {
-    return "writer expects 8-bit unsigned frames, got " + DepthName(frame.type) + " (type " +
+  const int32_t channels = ChannelsOf(frame.type);
+  const int32_t expectedChannels = ChannelsOf(writer.type);
+  if (DepthOf(frame.type) != KORVANE_8U) {
+    return "writer expects 8-bit unsigned frames, got " + DepthName(DepthOf(frame.type)) + " (type " +
            std::to_string(frame.type) + ")";
   }
   if (frame.width != writer.width || frame.height != writer.height || channels != expectedChannels) {
@@ -106,7 +109,7 @@ std::string OpenWriterRefusal(const char* path, int32_t fourcc, double fps, int3
 }
 
 FrameShape WriterFrames(int32_t width, int32_t height, bool isColor) {
-  return FrameShape{width, height, isColor ? 16 : 0};  // CV_8UC3 or CV_8UC1
+  return FrameShape{width, height, isColor ? KORVANE_8UC3 : KORVANE_8UC1};
 }
 
 std::string WriteImageRefusal(const RecordingState& state, const ImageInfo* image) {

@@ -177,7 +177,7 @@ class ZbarText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ZbarText, ArrivesAsTheCodesText) {
   const cv::Mat gray = ZbarPrint(EncodeSegments(GetParam().segments), kClean);
-  const korvane::QrReading reading = korvane::ReadWithZbar(gray, 1);
+  const korvane::QrReading reading = korvane::ReadWithZbar(gray);
   EXPECT_EQ(reading.text, GetParam().utf8);
 }
 
@@ -192,7 +192,7 @@ TEST_P(ZbarCorners, FollowTheDetectorsOrder) {
   std::vector<cv::Point2f> expected;
   const Rendering& r = GetParam();
   const cv::Mat gray = ZbarPrint(EncodeWithOpenCv("corner order"), r, &expected);
-  const korvane::QrReading reading = korvane::ReadWithZbar(gray, 1);
+  const korvane::QrReading reading = korvane::ReadWithZbar(gray);
   ASSERT_EQ(reading.text, "corner order");
   ASSERT_EQ(reading.corners.size(), 4u);
   for (int i = 0; i < 4; ++i) {

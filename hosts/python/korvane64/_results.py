@@ -57,20 +57,20 @@ class Native:
         self.freed = False
 
     def close(self) -> None:
-        with _PINS:
-            self.closed = True
-            free = self.pins == 0 and not self.freed
-            self.freed |= free
-        if free:
-            self.entries["Release"](self.pointer)
+        self._change(closing=True)
 
     def pin(self) -> None:
-        with _PINS:
-            self.pins += 1
+        self._change(pins=1)
 
     def unpin(self) -> None:
+        self._change(pins=-1)
+
+    def _change(self, pins: int = 0, closing: bool = False) -> None:
+        """Counts a Keeper made or gone, or the close; runs Release, once, when
+        that leaves the processor closed with no Keeper."""
         with _PINS:
-            self.pins -= 1
+            self.pins += pins
+            self.closed |= closing
             free = self.pins == 0 and self.closed and not self.freed
             self.freed |= free
         if free:

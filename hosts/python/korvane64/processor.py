@@ -22,6 +22,7 @@ Colour = Tuple[int, int, int]
 
 __all__ = ["Processor", "QrDetection", "VideoProperties", "ReleasedError", "BorrowedArray", "KorvaneError"]
 
+
 class VideoProperties(NamedTuple):
     """Properties of the open video source."""
     width: int
@@ -356,7 +357,6 @@ class Processor:
             rules.writer_frame("write_image", self._writer, (info.width, info.height, info.channels))
             self._call_locked("WriteImage", ctypes.byref(info))
             del kept
-
 
     # Image operations: each returns its result, an array of its own unless borrow=True
 

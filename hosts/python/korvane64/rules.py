@@ -81,7 +81,6 @@ def fail(operation: str, problem: str) -> NoReturn:
     raise ValueError(f"{operation}: {problem}")
 
 
-
 def image_header(operation: str, image: np.ndarray) -> Tuple[int, int, int, int, int, int]:
     """The first six ImageInfo fields (type, depth, channels, width, height,
     continuous) for an array of this element type and shape, or ValueError.
@@ -90,10 +89,10 @@ def image_header(operation: str, image: np.ndarray) -> Tuple[int, int, int, int,
     record() can keep it."""
     if image.ndim not in (2, 3):
         fail(operation, f"expects a 2-d (rows, columns) or 3-d (rows, columns, channels) array, "
-                         f"not {image.ndim}-d")
+                        f"not {image.ndim}-d")
     if image.dtype not in DEPTHS:
         fail(operation, f"element type {image.dtype} is not an image type "
-                         f"(uint8, int8, uint16, int16, int32, float32, float64, float16)")
+                        f"(uint8, int8, uint16, int16, int32, float32, float64, float16)")
     height, width = image.shape[:2]
     channels = image.shape[2] if image.ndim == 3 else 1
     if height == 0 or width == 0 or channels == 0:
@@ -109,7 +108,7 @@ def image_header(operation: str, image: np.ndarray) -> Tuple[int, int, int, int,
         fail(operation, f"takes a width of at most {MAX_MIRRORED_WIDTH} pixels, not {width}")
     if operation in _MORPHOLOGY_OPERATIONS and row + 2 * (row // width) > MAX_MORPHOLOGY_ROW:
         fail(operation, f"takes a row of at most {MAX_MORPHOLOGY_ROW} bytes with its border, "
-                         f"not {row} bytes (shape {image.shape})")
+                        f"not {row} bytes (shape {image.shape})")
 
     rule = IMAGE_RULES.get(operation)
     if rule is not None:
@@ -120,7 +119,7 @@ def image_header(operation: str, image: np.ndarray) -> Tuple[int, int, int, int,
             dtypes = rule.four_channel_dtypes
         if image.dtype not in dtypes:
             fail(operation, f"takes {_either(sorted(str(d) for d in dtypes))} elements with {channels} channel(s), "
-                             f"not {image.dtype}")
+                            f"not {image.dtype}")
     depth = DEPTHS[image.dtype]
     return depth + 8 * (channels - 1), depth, channels, width, height, 1
 
@@ -206,7 +205,7 @@ def writer_frame(operation: str, writer: Optional[Tuple[int, int, bool]],
         mode = "colour" if is_color else "gray"
         shape = f"({expected_height}, {expected_width}, 3)" if is_color else f"({expected_height}, {expected_width})"
         fail(operation, f"the writer was opened for {expected_width}x{expected_height} {mode} frames, shape {shape}; "
-                         f"this frame is {width}x{height} with {channels} channel{'s' if channels != 1 else ''}")
+                        f"this frame is {width}x{height} with {channels} channel{'s' if channels != 1 else ''}")
 
 
 def int32(operation: str, name: str, value: Any) -> int:

@@ -29,9 +29,9 @@ QrReading ReadWithOpenCv(const cv::Mat& image);
 QrReading ReadWithZxingQuick(const cv::Mat& gray);
 QrReading ReadWithZxingHarder(const cv::Mat& gray);
 
-// ZBar restricted to QR codes, scanning every `lineStep`-th row and column. Its
-// text is the payload converted to UTF-8. `gray` is only read.
-QrReading ReadWithZbar(const cv::Mat& gray, int lineStep);
+// ZBar restricted to QR codes, scanning every row and column. Its text is the
+// payload converted to UTF-8. `gray` is only read.
+QrReading ReadWithZbar(const cv::Mat& gray);
 
 // cv::wechat_qrcode::WeChatQRCode without model files, on the part of the gray
 // image around a candidate's corners, scaled down to at most `longestSide`. Its text is converted to UTF-8

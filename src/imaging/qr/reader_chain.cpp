@@ -26,6 +26,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "qr_readers.h"
+#include "text_encoding.h"
 
 namespace korvane {
 
@@ -109,21 +110,17 @@ QrReading ReadWithQuietZone(const cv::Mat& gray, Read read) {
 }
 
 #if KORVANE_HAVE_ZBAR
-QrReading ReadWithZbarEveryLine(const cv::Mat& gray) { return ReadWithZbar(gray, 1); }
-
 // ZBar on a copy of at most `pixels`. A text that is not plain ASCII is read
 // again at full size: the character sets that ZBar drops are read back from
 // the symbol's modules, which a scaled-down copy may blur.
 QrReading ReadWithZbarWithinPixels(const cv::Mat& gray, double pixels) {
-  QrReading reading = ReadWithinPixels(gray, pixels, ReadWithZbarEveryLine);
-  const bool ascii = std::all_of(reading.text.begin(), reading.text.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii || gray.total() <= pixels) return reading;
-  QrReading full = ReadWithZbarEveryLine(gray);
+  QrReading reading = ReadWithinPixels(gray, pixels, ReadWithZbar);
+  if (IsPlainAscii(reading.text) || gray.total() <= pixels) return reading;
+  QrReading full = ReadWithZbar(gray);
   return full.text.empty() ? reading : full;
 }
 QrReading ReadWithZbarLarge(const cv::Mat& gray) {
-  return ReadScaledDown(gray, kZbarLargeSide, ReadWithZbarEveryLine);
+  return ReadScaledDown(gray, kZbarLargeSide, ReadWithZbar);
 }
 #endif
 
@@ -234,7 +231,7 @@ QrReading ReadOnEvidence([[maybe_unused]] const cv::Mat& gray, const BroadReadin
 #if KORVANE_HAVE_ZBAR
   if (gray.total() > kZbarBroadPixels) {
     tasks.push_back([&] {
-      zbar = ReadScaledDown(gray, kZbarSide, ReadWithZbarEveryLine);
+      zbar = ReadScaledDown(gray, kZbarSide, ReadWithZbar);
       const int longest = std::max(gray.cols, gray.rows);
       if (zbar.text.empty() && longest > kZbarSide && longest <= kPhotoSide) zbar = ReadWithZbarLarge(gray);
     });

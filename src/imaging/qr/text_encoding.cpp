@@ -247,14 +247,16 @@ std::optional<std::string> EciContentToUtf8(const std::string& content) {
   return SegmentsToUtf8(segments);
 }
 
-std::string PayloadToUtf8(const std::string& payload, const cv::Mat& gray,
-                          const std::vector<cv::Point>& corners) {
-  // ASCII reads alike in every character set a designator could name.
-  const bool ascii = std::all_of(payload.begin(), payload.end(), [](char c) {
+bool IsPlainAscii(const std::string& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) {
     const auto b = static_cast<uint8_t>(c);
     return b > 0 && b < 0x80;
   });
-  if (ascii) return payload;
+}
+
+std::string PayloadToUtf8(const std::string& payload, const cv::Mat& gray,
+                          const std::vector<cv::Point>& corners) {
+  if (IsPlainAscii(payload)) return payload;
   if (const auto segments = ReadSymbolSegments(gray, corners)) {
     std::string raw;
     for (const auto& segment : *segments) raw += segment.bytes;

@@ -10,6 +10,10 @@
 
 namespace korvane {
 
+// True when every byte is 1 to 127: such text reads alike in every character
+// set a designator could name.
+bool IsPlainAscii(const std::string& bytes);
+
 // Bytes of a code without a character set designator. Valid UTF-8 stays as it
 // is. Otherwise the bytes are read as Shift_JIS when they form Shift_JIS text
 // with double-byte characters and either a byte of 0x80 to 0x9F (a control code

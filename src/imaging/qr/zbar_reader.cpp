@@ -23,7 +23,7 @@ struct ImageHandle {
 
 }  // namespace
 
-QrReading ReadWithZbar(const cv::Mat& gray, int lineStep) {
+QrReading ReadWithZbar(const cv::Mat& gray) {
   QrReading reading;
   if (gray.empty() || gray.type() != CV_8UC1) return reading;
   // ZBar takes rows without gaps between them.
@@ -38,8 +38,8 @@ QrReading ReadWithZbar(const cv::Mat& gray, int lineStep) {
   // it does not know (GB18030, Big5, EUC-KR, UTF-16), which are read back from
   // the symbol below.
   zbar_image_scanner_set_config(scanner.handle, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
-  zbar_image_scanner_set_config(scanner.handle, ZBAR_NONE, ZBAR_CFG_X_DENSITY, lineStep);
-  zbar_image_scanner_set_config(scanner.handle, ZBAR_NONE, ZBAR_CFG_Y_DENSITY, lineStep);
+  zbar_image_scanner_set_config(scanner.handle, ZBAR_NONE, ZBAR_CFG_X_DENSITY, 1);
+  zbar_image_scanner_set_config(scanner.handle, ZBAR_NONE, ZBAR_CFG_Y_DENSITY, 1);
   zbar_image_set_format(image.handle, zbar_fourcc('Y', '8', '0', '0'));
   zbar_image_set_size(image.handle, static_cast<unsigned>(pixels.cols), static_cast<unsigned>(pixels.rows));
   zbar_image_set_data(image.handle, pixels.data, pixels.total(), nullptr);

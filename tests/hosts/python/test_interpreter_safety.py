@@ -218,8 +218,11 @@ def make_clip(path, frames=200):
 
 def frames_in(path):
     """Frames a reader gets out of the file."""
-    reads = iter(cv2.VideoCapture(path).read, None)
-    return sum(1 for _ in iter(lambda: next(reads)[0], False))
+    capture = cv2.VideoCapture(path)
+    count = 0
+    while capture.read()[0]:
+        count += 1
+    return count
 
 
 # The borrowed loop of the binding's guide, then a view that outlives the

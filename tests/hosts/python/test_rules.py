@@ -104,10 +104,10 @@ class ArgumentRulesTest(ProcessorTestCase):
     def test_images_that_are_no_images(self):
         p = self.processor
         # Not an array at all (cv2.imread gives None for a broken file): TypeError.
+        direct = dict(CALLS, write_image=lambda p, a: p.write_image(a),
+                      mask_in_range=lambda p, a: p.mask_in_range(a, (1, 2, 3), (4, 5, 6)))
         for image in (None, [[1, 2], [3, 4]], b"\0" * 16, 3):
             with self.subTest(image=image):
-                direct = dict(CALLS, write_image=lambda p, a: p.write_image(a),
-                              mask_in_range=lambda p, a: p.mask_in_range(a, (1, 2, 3), (4, 5, 6)))
                 for operation, call in direct.items():
                     with self.assertRaisesRegex(TypeError, f"^{operation}: expects a numpy array, not "):
                         call(p, image)
