@@ -29,6 +29,14 @@ static class HostTest
         Console.Error.WriteLine("failed: " + what);
     }
 
+    // Runs body with the address of pixels, pinned while it runs.
+    static void Pinned(byte[] pixels, Action<IntPtr> body)
+    {
+        GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
+        try { body(pin.AddrOfPinnedObject()); }
+        finally { pin.Free(); }
+    }
+
     // C field name -> offset of each C# field: the same name in PascalCase; a
     // colour's three bytes R, G, B follow the C array's offset.
     static void LayoutMatchesC(string layoutFile)
@@ -121,25 +129,22 @@ static class HostTest
     static void GrayOfBlueAndRed(Processor p)
     {
         byte[] pixels = { 255, 0, 0, 0, 0, 255 };  // pure blue, pure red (blue, green, red order)
-        GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
-        try
+        Pinned(pixels, data =>
         {
-            var image = ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, 2, 1);
+            var image = ImageInfo.Over(data, ImageInfo.Bgr8, 2, 1);
             p.ToGray(ref image);
             byte[] gray = image.CopyPixels();
             Check(image.Type == ImageInfo.Gray8 && gray.Length == 2 && gray[0] == 29 && gray[1] == 76,
                   "gray of blue and red: " + string.Join(" ", gray));
-        }
-        finally { pin.Free(); }
+        });
     }
 
     static void RefusedInputThrows(Processor p)
     {
         var pixels = new byte[64];
-        GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
-        try
+        Pinned(pixels, data =>
         {
-            var image = ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Gray8, 8, 8);
+            var image = ImageInfo.Over(data, ImageInfo.Gray8, 8, 8);
             ImageInfo before = image;
             try
             {
@@ -156,8 +161,7 @@ static class HostTest
                       "raised in '" + e.Function + "' at '" + e.File + "':" + e.Line);
             }
             Check(image.Equals(before), "the refused ImageInfo changed");
-        }
-        finally { pin.Free(); }
+        });
     }
 
     // qrencode's ASCII: a row a line, two characters a module, '#' dark.
@@ -174,34 +178,30 @@ static class HostTest
                 int column = 2 * (x / scale);
                 pixels[y * side + x] = (byte)(column < row.Length && row[column] == '#' ? 0 : 255);
             }
-        GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
-        try
+        Pinned(pixels, data =>
         {
-            var image = ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Gray8, side, side);
+            var image = ImageInfo.Over(data, ImageInfo.Gray8, side, side);
             var result = new QrCodeResult();
             Check(p.DetectQrCode(ref image, ref result), "the QR code was not decoded");
             Check(result.DecodedText() == text, "QR text '" + result.DecodedText() + "'");
             Check(result.PointCount == 4, result.PointCount + " corners");
-        }
-        finally { pin.Free(); }
+        });
     }
 
     static void RecordsAndReadsBack(Processor p, string folder)
     {
         string path = Path.Combine(folder, "csharp.avi");
         var pixels = new byte[32 * 24 * 3];
-        GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
-        try
+        Pinned(pixels, data =>
         {
             Check(p.OpenWriter(path, "MJPG", 10, 32, 24, true), "writer not open");
             for (int i = 0; i < 5; i++)
             {
                 for (int b = 0; b < pixels.Length; b++) pixels[b] = (byte)(i * 40);
-                p.WriteImage(ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, 32, 24));
+                p.WriteImage(ImageInfo.Over(data, ImageInfo.Bgr8, 32, 24));
             }
             p.CloseWriter();
-        }
-        finally { pin.Free(); }
+        });
         Check(p.OpenVideo(path, 1), "video not open");
         VideoInfo info = p.GetVideoInfo();
         Check(info.FrameCount == 5 && info.Width == 32 && info.Height == 24,
@@ -237,10 +237,9 @@ static class HostTest
             int channels = (c.Type >> 3) + 1;
             var pixels = new byte[side * side * channels];
             for (int i = 0; i < pixels.Length; i++) pixels[i] = 200;
-            GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
-            try
+            Pinned(pixels, data =>
             {
-                var image = ImageInfo.Over(pin.AddrOfPinnedObject(), c.Type, side, side);
+                var image = ImageInfo.Over(data, c.Type, side, side);
                 ImageInfo before = image;
                 byte[] lower = new byte[c.Lower], upper = new byte[c.Upper];
                 for (int i = 0; i < upper.Length; i++) upper[i] = 255;
@@ -250,13 +249,12 @@ static class HostTest
                 if (refused)
                 {
                     Check(image.Equals(before), what + ": the refused ImageInfo changed");
-                    continue;
+                    return;
                 }
                 int inside = 0;
                 foreach (byte b in image.CopyPixels()) if (b == 255) inside++;
                 Check(inside == side * side, what + ": " + inside + " of " + side * side + " pixels in range");
-            }
-            finally { pin.Free(); }
+            });
         }
         Check(RunChild("mask-null", library, "") == 0, "MaskInRange with null bounds did not throw ArgumentNullException");
     }
@@ -288,22 +286,18 @@ static class HostTest
         const int width = 8, height = 6;
         var colour = new byte[width * height * 3];
         for (int i = 0; i < colour.Length; i++) colour[i] = (byte)(i * 7);
-        GCHandle pin = GCHandle.Alloc(colour, GCHandleType.Pinned);
-        try { WriteStill(p, Path.Combine(folder, "still.png"), ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, width, height), true); }
-        finally { pin.Free(); }
+        Pinned(colour, data => WriteStill(p, Path.Combine(folder, "still.png"), ImageInfo.Over(data, ImageInfo.Bgr8, width, height), true));
 
         byte[] read = ReadStill(p, Path.Combine(folder, "still.png"), width, height);
         Check(System.Linq.Enumerable.SequenceEqual(read, colour), "the still image's pixels changed");
-        pin = GCHandle.Alloc(read, GCHandleType.Pinned);
-        byte[] gray;
-        try
+        byte[] gray = null;
+        Pinned(read, data =>
         {
-            var image = ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, width, height);
+            var image = ImageInfo.Over(data, ImageInfo.Bgr8, width, height);
             p.ToGray(ref image);
             gray = image.CopyPixels();
             WriteStill(p, Path.Combine(folder, "gray.png"), image, false);
-        }
-        finally { pin.Free(); }
+        });
 
         byte[] back = ReadStill(p, Path.Combine(folder, "gray.png"), width, height);
         bool same = back.Length == gray.Length * 3;
@@ -339,10 +333,9 @@ static class HostTest
     {
         var pixels = new byte[32 * 24 * 3];
         for (int i = 0; i < pixels.Length; i++) pixels[i] = 77;
-        GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
-        try
+        Pinned(pixels, data =>
         {
-            var image = ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, 32, 24);
+            var image = ImageInfo.Over(data, ImageInfo.Bgr8, 32, 24);
             Check(p.OpenWriter(Path.Combine(folder, "refused.avi"), "MJPG", 10, 64, 48), "64x48 writer not open");
             var refusals = new Dictionary<string, Action> {
                 { "writer expects 64x48 frames with 3 channels, got 32x24 with 3", () => p.WriteImage(image) },
@@ -361,8 +354,7 @@ static class HostTest
                 }
             }
             Check(Array.TrueForAll(pixels, b => b == 77), "a refused WriteImage changed the host's pixels");
-        }
-        finally { pin.Free(); }
+        });
     }
 
     const int AbandonedFrames = 12;
@@ -488,27 +480,25 @@ static class HostTest
             // Not refused, the library reads bounds at address 0 and mono aborts.
             using (var p = new Processor(library))
             {
-                var pixels = new byte[3];
-                GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
-                try
+                bool refused = false;
+                Pinned(new byte[3], data =>
                 {
-                    var image = ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, 1, 1);
+                    var image = ImageInfo.Over(data, ImageInfo.Bgr8, 1, 1);
                     bool lower = Throws<ArgumentNullException>(() => p.MaskInRange(ref image, null, new byte[3]));
                     bool upper = Throws<ArgumentNullException>(() => p.MaskInRange(ref image, new byte[3], null));
-                    return lower && upper ? 0 : 1;
-                }
-                finally { pin.Free(); }
+                    refused = lower && upper;
+                });
+                return refused ? 0 : 1;
             }
         }
         if (name.StartsWith("undisposed-writer-"))
         {
             var p = new Processor(library);
-            var pixels = new byte[32 * 24 * 3];
-            GCHandle pin = GCHandle.Alloc(pixels, GCHandleType.Pinned);
             if (!p.OpenWriter(file, "MJPG", 10, 32, 24)) return 1;
-            for (int i = 0; i < AbandonedFrames; i++)
-                p.WriteImage(ImageInfo.Over(pin.AddrOfPinnedObject(), ImageInfo.Bgr8, 32, 24));
-            pin.Free();
+            Pinned(new byte[32 * 24 * 3], data =>
+            {
+                for (int i = 0; i < AbandonedFrames; i++) p.WriteImage(ImageInfo.Over(data, ImageInfo.Bgr8, 32, 24));
+            });
             if (name.EndsWith("-throw")) throw new InvalidOperationException("the host ends here, p undisposed");
             return 0;  // p is left to the runtime
         }
