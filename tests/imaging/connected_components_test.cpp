@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/checked_result.h"
 #include "support/korvane_library.h"
 
 namespace korvane_test {
@@ -65,16 +66,7 @@ int RandAfter(int draws) {
 // Runs LabelComponents on `binary`, checks the description and the host's
 // pixels, and returns a copy of the picture.
 cv::Mat Label(const Processor& p, const cv::Mat& binary) {
-  const cv::Mat pristine = binary.clone();
-  ImageInfo info = Describe(binary);
-  p->LabelComponents(p.get(), &info);
-  EXPECT_EQ(info.type, CV_8UC3);
-  EXPECT_EQ(info.channels, 3);
-  EXPECT_EQ(info.width, binary.cols);
-  EXPECT_EQ(info.height, binary.rows);
-  EXPECT_NE(info.data, binary.data);
-  EXPECT_TRUE(SameImage(binary, pristine)) << "the host's pixels changed";
-  return View(info).clone();
+  return CheckedResult(binary, CV_8UC3, [&](ImageInfo* info) { p->LabelComponents(p.get(), info); });
 }
 
 struct Fixture {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/checked_result.h"
 #include "support/guarded_buffer.h"
 #include "support/korvane_library.h"
 #include "support/record_bytes.h"
@@ -32,16 +33,7 @@ const uint8_t* Guarded(GuardedBuffer& buffer, const std::array<uint8_t, N>& byte
 // Runs MaskInRange, checks the description and the host's pixels, and
 // returns a copy of the mask.
 cv::Mat Mask(const Processor& p, const cv::Mat& image, const uint8_t* lower, const uint8_t* upper) {
-  const cv::Mat pristine = image.clone();
-  ImageInfo info = Describe(image);
-  p->MaskInRange(p.get(), &info, lower, upper);
-  EXPECT_EQ(info.type, CV_8UC1);
-  EXPECT_EQ(info.channels, 1);
-  EXPECT_EQ(info.width, image.cols);
-  EXPECT_EQ(info.height, image.rows);
-  EXPECT_NE(info.data, image.data);
-  EXPECT_TRUE(SameImage(image, pristine)) << "the host's pixels changed";
-  return View(info).clone();
+  return CheckedResult(image, CV_8UC1, [&](ImageInfo* info) { p->MaskInRange(p.get(), info, lower, upper); });
 }
 
 struct ColourCase {
