@@ -12,7 +12,7 @@
 #include <tuple>
 #include <type_traits>
 
-#include "../boundary/entry_list.h"
+#include "entry_list.h"
 #include "guarded_processor.h"
 #include "recording_rules.h"
 

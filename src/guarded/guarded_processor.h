@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../boundary/entry_list.h"
+#include "entry_list.h"
 #include "korvane64_guarded.h"
 #include "recording_rules.h"
 

@@ -1,4 +1,5 @@
-// The 24 table entries, in table order: the one place where the order is written.
+// The 24 table entries, in table order: the one place where the order is written,
+// shared by the plain library and the guarded one.
 // Each row: table slot, operation (also the KorvaneTable field), entry type,
 // result, parameters after the processor, arguments passed on.
 #pragma once
