@@ -1,7 +1,7 @@
-// The guarded entries: each checks what the library's writer would drop or
-// mangle, calls the library's entry of its slot and catches whatever it
-// raises, so that no C++ exception reaches the host's frame. They are
-// generated from the one entry list of the library.
+// The guarded entries: each runs its check (entry_checks.h), calls the
+// library's entry of its slot and catches whatever it raises, so that no C++
+// exception reaches the host's frame. They are generated from the one entry
+// list of the library.
 #include <opencv2/core/core_c.h>
 
 #include <cstddef>
@@ -12,74 +12,33 @@
 #include <tuple>
 #include <type_traits>
 
+#include "entry_checks.h"
 #include "entry_list.h"
 #include "guarded_processor.h"
-#include "recording_rules.h"
 
 namespace korvane::guarded {
 namespace {
-
-template <int Slot>
-using SlotTag = std::integral_constant<int, Slot>;
-
-// What the guarded table checks before an entry, and keeps of its outcome.
-// By default an entry goes through and nothing of it is kept; the overloads
-// below, for the entries with checks, are chosen over these templates.
-template <int Slot, typename... Args>
-std::string Refusal(SlotTag<Slot>, const RecordingState&, Args...) {
-  return {};
-}
-template <int Slot, typename... Args>
-void Observe(SlotTag<Slot>, RecordingState&, bool /*answer*/, Args...) noexcept {}
-
-std::string Refusal(SlotTag<KORVANE_SLOT_OPEN_WRITER>, const RecordingState&, const char* path,
-                    int32_t fourcc, double fps, int32_t width, int32_t height, bool /*isColor*/) {
-  return OpenWriterRefusal(path, fourcc, fps, width, height);
-}
-std::string Refusal(SlotTag<KORVANE_SLOT_WRITE_IMAGE>, const RecordingState& state, const ImageInfo* image) {
-  return WriteImageRefusal(state, image);
-}
-std::string Refusal(SlotTag<KORVANE_SLOT_WRITE_FRAME>, const RecordingState& state) {
-  return WriteFrameRefusal(state);
-}
-std::string Refusal(SlotTag<KORVANE_SLOT_DETECT_QR_CODE>, const RecordingState&, ImageInfo* image,
-                    QrCodeResult* result) {
-  return DetectQrCodeRefusal(image, result);
-}
-
-// A writer that did not open, or raised while opening, is closed.
-void Observe(SlotTag<KORVANE_SLOT_OPEN_WRITER>, RecordingState& state, bool opened, const char*, int32_t,
-             double, int32_t width, int32_t height, bool isColor) noexcept {
-  state.writer.reset();
-  if (opened) state.writer = WriterFrames(width, height, isColor);
-}
-void Observe(SlotTag<KORVANE_SLOT_CLOSE_WRITER>, RecordingState& state, bool) noexcept {
-  state.writer.reset();
-}
-// A read that answered false (or raised) leaves no frame that can be written.
-void Observe(SlotTag<KORVANE_SLOT_READ_FRAME>, RecordingState& state, bool read, ImageInfo* info) noexcept {
-  state.frame.reset();
-  if (read) state.frame = FrameShape{info->width, info->height, info->type};
-}
 
 // OpenCV's reason for an exception: its err text, or, where it raised with
 // none, the name of its error code ("Unsupported format or combination of formats").
 const char* Reason(const cv::Exception& e) { return e.err.empty() ? cvErrorStr(e.code) : e.err.c_str(); }
 
-// Runs the library's entry of table slot Slot with args, unless the guarded
-// table refuses them. The error is cleared first, so that afterwards it tells
-// about this call only. A refusal or a caught exception answers the default
-// of Result: false for a bool entry.
+// Runs the library's entry of table slot Slot with args, unless refuse (the
+// entry's check) refuses them; keep then takes note of the outcome. The error
+// is cleared first, so that afterwards it tells about this call only. A
+// refusal or a caught exception answers the default of Result: false for a
+// bool entry.
 template <int Slot, typename Result, typename Entry, typename... Args>
-Result Guard(KorvaneProcessor* self, Entry KorvaneTable::*entry, std::tuple<Args...> args) noexcept {
+Result Guard(KorvaneProcessor* self, Entry KorvaneTable::*entry,
+             std::string (*refuse)(const RecordingState&, Args...),
+             void (*keep)(RecordingState&, bool, Args...) noexcept, std::tuple<Args...> args) noexcept {
   GuardedProcessor* guarded = Guarded(self);
   ErrorState& error = guarded->error;
   error.Clear();
   // A void entry's answer is whether it returned without raising.
   std::conditional_t<std::is_void_v<Result>, bool, Result> answer{};
   try {
-    const std::string refusal =
-        std::apply([&](Args... a) { return Refusal(SlotTag<Slot>{}, guarded->recording, a...); }, args);
+    const std::string refusal = std::apply([&](Args... a) { return refuse(guarded->recording, a...); }, args);
     if (!refusal.empty()) {
       error.Record(KORVANE_ERROR_REFUSED, Slot, 0, refusal.c_str());
       return static_cast<Result>(false);
@@ -105,19 +64,19 @@ Result Guard(KorvaneProcessor* self, Entry KorvaneTable::*entry, std::tuple<Args
     answer = false;
     error.Record(KORVANE_ERROR_UNKNOWN, Slot, 0, "unknown exception");
   }
+  std::apply([&](Args... a) { keep(guarded->recording, answer, a...); }, args);
   if constexpr (Slot == KORVANE_SLOT_RELEASE) {
     // The library's processor is gone whatever happened; so is the wrapper.
     delete guarded;
   } else {
-    std::apply([&](Args... a) { Observe(SlotTag<Slot>{}, guarded->recording, answer, a...); }, args);
     return static_cast<Result>(answer);
   }
 }
 
-#define KORVANE_DEFINE_GUARDED_ENTRY(slot, op, fnType, result, params, args)     \
-  result KORVANE_CALL op##Guarded(KorvaneProcessor* self KORVANE_STRIP params) { \
-    return Guard<slot, result>(self, &KorvaneTable::op, std::make_tuple args);   \
-  }                                                                              \
+#define KORVANE_DEFINE_GUARDED_ENTRY(slot, op, fnType, result, params, args)                           \
+  result KORVANE_CALL op##Guarded(KorvaneProcessor* self KORVANE_STRIP params) {                       \
+    return Guard<slot, result>(self, &KorvaneTable::op, &Refuse##op, &Keep##op, std::make_tuple args); \
+  }                                                                                                    \
   static_assert(std::is_same_v<decltype(&op##Guarded), fnType>, #op " matches its public type");
 
 extern "C" {

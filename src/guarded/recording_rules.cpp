@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "entry_checks.h"
+
 namespace korvane::guarded {
 namespace {
 
@@ -20,8 +22,6 @@ constexpr int32_t kMaxJpegSide = 65535;
 // AVI, Matroska, ASF and FLV keep timestamps of 1 ms or coarser: above
 // 1000 fps frames share a timestamp and are dropped or the rate is changed.
 constexpr double kMaxMillisecondFps = 1000.0;
-// OpenCV's polylines takes thicknesses up to this (its MAX_THICKNESS).
-constexpr int32_t kMaxThickness = 32767;
 
 std::string Size(int32_t width, int32_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
@@ -86,7 +86,8 @@ std::string FrameRefusal(const RecordingState& state, const FrameShape& frame) {
 
 }  // namespace
 
-std::string OpenWriterRefusal(const char* path, int32_t fourcc, double fps, int32_t width, int32_t height) {
+std::string RefuseOpenWriter(const RecordingState&, const char* path, int32_t fourcc, double fps,
+                             int32_t width, int32_t height, bool) {
   if (path == nullptr) return "path is NULL";
   if (width < 1 || height < 1) return "writer frame size must be positive, got " + Size(width, height);
   if (width % 2 != 0 || height % 2 != 0) {
@@ -112,25 +113,35 @@ FrameShape WriterFrames(int32_t width, int32_t height, bool isColor) {
   return FrameShape{width, height, isColor ? KORVANE_8UC3 : KORVANE_8UC1};
 }
 
-std::string WriteImageRefusal(const RecordingState& state, const ImageInfo* image) {
+std::string RefuseWriteImage(const RecordingState& state, const ImageInfo* image) {
   if (image == nullptr) return "image is NULL";
   return FrameRefusal(state, FrameShape{image->width, image->height, image->type});
 }
 
-std::string WriteFrameRefusal(const RecordingState& state) {
+std::string RefuseWriteFrame(const RecordingState& state) {
   if (!state.writer) return FrameRefusal(state, FrameShape{});
   if (!state.frame) return "no frame to write: ReadFrame has read none (or its last call answered false)";
   return FrameRefusal(state, *state.frame);
 }
 
-std::string DetectQrCodeRefusal(const ImageInfo* image, const QrCodeResult* result) {
-  if (image == nullptr || result == nullptr) return "image or result is NULL";
-  if (result->drawOutline != 0 &&
-      (result->outlineThickness < 0 || result->outlineThickness > kMaxThickness)) {
-    return "outlineThickness must be 0 to 32767 when drawOutline is set, got " +
-           std::to_string(result->outlineThickness);
-  }
-  return {};
+// A writer that did not open, or raised while opening, is closed.
+void KeepOpenWriter(RecordingState& state, bool opened, const char*, int32_t, double, int32_t width,
+                    int32_t height, bool isColor) noexcept {
+  state.writer.reset();
+  if (opened) state.writer = WriterFrames(width, height, isColor);
+}
+
+std::string RefuseCloseWriter(const RecordingState&) { return {}; }
+void KeepCloseWriter(RecordingState& state, bool) noexcept { state.writer.reset(); }
+
+void KeepWriteImage(RecordingState&, bool, const ImageInfo*) noexcept {}
+void KeepWriteFrame(RecordingState&, bool) noexcept {}
+
+std::string RefuseReadFrame(const RecordingState&, ImageInfo*) { return {}; }
+// A read that answered false (or raised) leaves no frame that can be written.
+void KeepReadFrame(RecordingState& state, bool read, ImageInfo* info) noexcept {
+  state.frame.reset();
+  if (read) state.frame = FrameShape{info->width, info->height, info->type};
 }
 
 }  // namespace korvane::guarded

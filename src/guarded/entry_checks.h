@@ -1,0 +1,29 @@
+// What the guarded table checks before each entry and keeps of its outcome.
+// Every entry of the entry list has exactly one of each, declared here from
+// the list with the entry's own parameters:
+//   std::string Refuse<Op>(const RecordingState&, <parameters>);
+//     the refusal's text, or "" to let the call through;
+//   void Keep<Op>(RecordingState&, bool answer, <parameters>) noexcept;
+//     what the processor remembers of a call that was not refused, after it
+//     answered or raised. `answer` is the entry's bool result, or for a void
+//     entry whether it returned without raising; false when it raised.
+// A check that is missing, or whose parameters differ from its entry's (even
+// by a const), leaves the declared one undefined and the library fails to link.
+// The recording entries (ReadFrame, OpenWriter, CloseWriter, WriteFrame,
+// WriteImage) have theirs in recording_rules.cpp, the others in entry_checks.cpp.
+#pragma once
+
+#include <string>
+
+#include "entry_list.h"
+#include "recording_rules.h"
+
+namespace korvane::guarded {
+
+#define KORVANE_DECLARE_ENTRY_CHECKS(slot, op, fnType, result, params, args) \
+  std::string Refuse##op(const RecordingState& state KORVANE_STRIP params);  \
+  void Keep##op(RecordingState& state, bool answer KORVANE_STRIP params) noexcept;
+KORVANE_ENTRY_LIST(KORVANE_DECLARE_ENTRY_CHECKS)
+#undef KORVANE_DECLARE_ENTRY_CHECKS
+
+}  // namespace korvane::guarded
