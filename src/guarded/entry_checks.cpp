@@ -1,8 +1,8 @@
 // The checks of the entries that do not record: the capture entries, which go
 // through as they are, and the image operations.
-#include <string>
-
 #include "entry_checks.h"
+
+#include <string>
 
 namespace korvane::guarded {
 namespace {
@@ -49,7 +49,9 @@ std::string RefuseThresholdFixed(const RecordingState&, ImageInfo*, int32_t) { r
 void KeepThresholdFixed(RecordingState&, bool, ImageInfo*, int32_t) noexcept {}
 std::string RefuseLabelComponents(const RecordingState&, ImageInfo*) { return {}; }
 void KeepLabelComponents(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseMaskInRange(const RecordingState&, ImageInfo*, const uint8_t*, const uint8_t*) { return {}; }
+std::string RefuseMaskInRange(const RecordingState&, ImageInfo*, const uint8_t*, const uint8_t*) {
+  return {};
+}
 void KeepMaskInRange(RecordingState&, bool, ImageInfo*, const uint8_t*, const uint8_t*) noexcept {}
 
 // DetectQrCode stores the reading before it draws: the drawing options that

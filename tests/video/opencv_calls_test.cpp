@@ -71,12 +71,25 @@ TEST_F(OpenCvCalls, EveryRecordedFunctionSeesTheLibrarysCalls) {
                              kSize.height, true));
   p_->WriteFrame(p_.get());
   p_->CloseWriter(p_.get());
+  p_->CloseCapture(p_.get());
 
   std::vector<Function> seen = recorder.Functions();
-  EXPECT_EQ(
-      std::set<Function>(seen.begin(), seen.end()),
-      (std::set<Function>{Function::OpenName, Function::OpenIndex, Function::Get, Function::Set,
-                          Function::Read, Function::WaitKey, Function::WriterOpen, Function::WriterWrite}));
+  EXPECT_EQ(std::set<Function>(seen.begin(), seen.end()),
+            (std::set<Function>{Function::OpenName, Function::OpenIndex, Function::IsOpened,
+                                Function::Release, Function::Get, Function::Set, Function::Read,
+                                Function::WaitKey, Function::WriterOpen, Function::WriterIsOpened,
+                                Function::WriterRelease, Function::WriterWrite}));
+}
+
+// The open calls, each followed by the question whether the source is now
+// open, and nothing else: no release before an attempt.
+std::vector<Function> OpenAndAsk(Function open, int attempts) {
+  std::vector<Function> functions;
+  for (int i = 0; i < attempts; ++i) {
+    functions.push_back(open);
+    functions.push_back(Function::IsOpened);
+  }
+  return functions;
 }
 
 // `failures` scripted failing opens come first; later opens reach OpenCV, which
@@ -117,7 +130,9 @@ TEST_F(OpenCvCalls, OneOpenCallPerAttemptUntilTheSourceIsOpen) {
     bool opened = c.camera ? p->OpenCamera(p.get(), index, c.attempts)
                            : p->OpenVideo(p.get(), name.c_str(), c.attempts);
     EXPECT_EQ(opened, c.result);
-    std::vector<Call> calls = recorder.Calls();
+    const Function open = c.camera ? Function::OpenIndex : Function::OpenName;
+    EXPECT_EQ(recorder.Functions(), OpenAndAsk(open, c.opens));
+    std::vector<Call> calls = recorder.Calls(open);
     ASSERT_EQ(calls.size(), static_cast<size_t>(c.opens));
     for (const Call& call : calls) {
       if (c.camera) {
@@ -132,15 +147,121 @@ TEST_F(OpenCvCalls, OneOpenCallPerAttemptUntilTheSourceIsOpen) {
   }
 }
 
+// Whether a source, or the writer, is open is asked after the open call; what
+// open itself answers decides nothing. Scripted answers make the two disagree.
+struct OpenAnswerCase {
+  const char* name;
+  Function open;      // the open call, answering `openSays` without reaching OpenCV
+  Function isOpened;  // the question after it, answering `isOpenedSays`
+  bool openSays;
+  bool isOpenedSays;
+};
+
+bool CallOpener(const KorvaneTable& t, Function open, const std::string& path) {
+  switch (open) {
+    case Function::OpenName:
+      return t.OpenVideo(t.processor, path.c_str(), 2);
+    case Function::OpenIndex:
+      return t.OpenCamera(t.processor, 0, 2);
+    default:
+      return t.OpenWriter(t.processor, path.c_str(), FourCc("MJPG"), 10.0, 64, 48, true);
+  }
+}
+
+TEST_F(OpenCvCalls, OpenersAnswerWhatIsOpenedReportsNotWhatOpenAnswered) {
+  const OpenAnswerCase cases[] = {
+      {"video: open true, not open", Function::OpenName, Function::IsOpened, true, false},
+      {"video: open false, open", Function::OpenName, Function::IsOpened, false, true},
+      {"camera: open true, not open", Function::OpenIndex, Function::IsOpened, true, false},
+      {"camera: open false, open", Function::OpenIndex, Function::IsOpened, false, true},
+      {"writer: open true, not open", Function::WriterOpen, Function::WriterIsOpened, true, false},
+      {"writer: open false, open", Function::WriterOpen, Function::WriterIsOpened, false, true},
+  };
+  const std::string writerPath = dir_.File("out.avi");
+  for (const OpenAnswerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Processor p;
+    Recorder recorder;
+    recorder.Script(c.open, {Return(c.openSays), Return(c.openSays)});
+    recorder.Script(c.isOpened, {Return(c.isOpenedSays), Return(c.isOpenedSays)});
+    EXPECT_EQ(CallOpener(*p, c.open, c.open == Function::WriterOpen ? writerPath : path_), c.isOpenedSays);
+    // A source that reports itself open ends the attempts; the writer has one.
+    const int attempts = c.isOpenedSays || c.open == Function::WriterOpen ? 1 : 2;
+    std::vector<Function> expected;
+    for (int i = 0; i < attempts; ++i) {
+      expected.push_back(c.open);
+      expected.push_back(c.isOpened);
+    }
+    EXPECT_EQ(recorder.Functions(), expected);
+  }
+}
+
+// Closing releases only what reports itself open, and asks first.
+struct CloseCase {
+  const char* name;
+  void (*close)(const KorvaneTable&);
+  Function isOpened;
+  Function release;
+};
+
+TEST_F(OpenCvCalls, ClosingReleasesOnlyWhatReportsItselfOpen) {
+  const CloseCase cases[] = {
+      {"CloseCapture", [](const KorvaneTable& t) { t.CloseCapture(t.processor); }, Function::IsOpened,
+       Function::Release},
+      {"CloseWriter", [](const KorvaneTable& t) { t.CloseWriter(t.processor); }, Function::WriterIsOpened,
+       Function::WriterRelease},
+  };
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder recorder;
+    recorder.Script(c.isOpened, {Return(0), Return(1)});
+    recorder.Script(c.release, {Return(0)});
+    c.close(*p_);  // reports itself closed: asked, not released
+    c.close(*p_);  // reports itself open: released
+    EXPECT_THAT(recorder.Functions(), ElementsAre(c.isOpened, c.isOpened, c.release));
+  }
+  // The real states: a source and a writer that were open are released once;
+  // closing them again asks and does nothing.
+  ASSERT_TRUE(p_->OpenVideo(p_.get(), path_.c_str(), 1));
+  ASSERT_TRUE(p_->OpenWriter(p_.get(), dir_.File("out.avi").c_str(), FourCc("MJPG"), 10.0, kSize.width,
+                             kSize.height, true));
+  Recorder recorder;
+  for (int i = 0; i < 2; ++i) {
+    p_->CloseCapture(p_.get());
+    p_->CloseWriter(p_.get());
+  }
+  EXPECT_THAT(recorder.Functions(),
+              ElementsAre(Function::IsOpened, Function::Release, Function::WriterIsOpened,
+                          Function::WriterRelease, Function::IsOpened, Function::WriterIsOpened));
+}
+
+// Opening again while a source is open calls open again: nothing is released
+// or closed before it, neither by the library nor by a CloseCapture of its own.
+TEST_F(OpenCvCalls, OpeningAgainWhileOpenCallsOpenWithoutReleasingFirst) {
+  ASSERT_TRUE(p_->OpenVideo(p_.get(), path_.c_str(), 1));
+  ASSERT_TRUE(p_->OpenWriter(p_.get(), dir_.File("a.avi").c_str(), FourCc("MJPG"), 10.0, kSize.width,
+                             kSize.height, true));
+  Recorder recorder;
+  EXPECT_TRUE(p_->OpenVideo(p_.get(), path_.c_str(), 3));
+  recorder.Script(Function::OpenIndex, {Return(0), Return(0)});
+  recorder.Script(Function::IsOpened, {Return(0), Return(0)});
+  EXPECT_FALSE(p_->OpenCamera(p_.get(), 0, 2));
+  EXPECT_TRUE(p_->OpenWriter(p_.get(), dir_.File("b.avi").c_str(), FourCc("MJPG"), 10.0, kSize.width,
+                             kSize.height, true));
+  EXPECT_THAT(recorder.Functions(), ElementsAre(Function::OpenName, Function::IsOpened, Function::OpenIndex,
+                                                Function::IsOpened, Function::OpenIndex, Function::IsOpened,
+                                                Function::WriterOpen, Function::WriterIsOpened));
+}
+
 TEST_F(OpenCvCalls, WaitKeyOfOneMillisecondFollowsEachFrameReadAndNoFailedRead) {
   Recorder recorder;
   ASSERT_TRUE(p_->OpenVideo(p_.get(), path_.c_str(), 1));
   ImageInfo image{};
   for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(p_->ReadFrame(p_.get(), &image));
   EXPECT_FALSE(p_->ReadFrame(p_.get(), &image));  // end of the file
-  EXPECT_THAT(recorder.Functions(),
-              ElementsAre(Function::OpenName, Function::Read, Function::WaitKey, Function::Read,
-                          Function::WaitKey, Function::Read, Function::WaitKey, Function::Read));
+  EXPECT_THAT(recorder.Functions(), ElementsAre(Function::OpenName, Function::IsOpened, Function::Read,
+                                                Function::WaitKey, Function::Read, Function::WaitKey,
+                                                Function::Read, Function::WaitKey, Function::Read));
   EXPECT_THAT(Numbers(recorder.Calls(Function::WaitKey)), ElementsAre(1, 1, 1));
 }
 
@@ -274,9 +395,9 @@ TEST_F(OpenCvCalls, WriterOpensWithTheHostsArguments) {
     std::string path = dir_.File(c.file);
     EXPECT_TRUE(
         p_->OpenWriter(p_.get(), path.c_str(), c.fourcc, c.fps, c.size.width, c.size.height, c.isColor));
-    std::vector<Call> calls = recorder.Calls();
+    EXPECT_THAT(recorder.Functions(), ElementsAre(Function::WriterOpen, Function::WriterIsOpened));
+    std::vector<Call> calls = recorder.Calls(Function::WriterOpen);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].function, Function::WriterOpen);
     EXPECT_EQ(calls[0].name, path);
     EXPECT_EQ(calls[0].numbers,
               (std::vector<double>{static_cast<double>(c.fourcc), c.fps, static_cast<double>(c.size.width),

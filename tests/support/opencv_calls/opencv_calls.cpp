@@ -96,6 +96,10 @@ const char* FunctionName(Function function) {
       return "VideoCapture::open(name)";
     case Function::OpenIndex:
       return "VideoCapture::open(index)";
+    case Function::IsOpened:
+      return "VideoCapture::isOpened";
+    case Function::Release:
+      return "VideoCapture::release";
     case Function::Get:
       return "VideoCapture::get";
     case Function::Set:
@@ -106,6 +110,10 @@ const char* FunctionName(Function function) {
       return "waitKey";
     case Function::WriterOpen:
       return "VideoWriter::open";
+    case Function::WriterIsOpened:
+      return "VideoWriter::isOpened";
+    case Function::WriterRelease:
+      return "VideoWriter::release";
     case Function::WriterWrite:
       return "VideoWriter::write";
   }
@@ -200,6 +208,22 @@ bool cv::VideoCapture::open(int index, int apiPreference) {
   return real(this, index, apiPreference);
 }
 
+bool cv::VideoCapture::isOpened() const {
+  static const auto real =
+      korvane_test::opencv_calls::Real<bool (*)(const cv::VideoCapture*)>("_ZNK2cv12VideoCapture8isOpenedEv");
+  if (auto value = Take({Function::IsOpened, {}, {}})) return *value != 0;
+  korvane_test::opencv_calls::Forwarding forwarding;
+  return real(this);
+}
+
+void cv::VideoCapture::release() {
+  static const auto real =
+      korvane_test::opencv_calls::Real<void (*)(cv::VideoCapture*)>("_ZN2cv12VideoCapture7releaseEv");
+  if (Take({Function::Release, {}, {}})) return;
+  korvane_test::opencv_calls::Forwarding forwarding;
+  real(this);
+}
+
 double cv::VideoCapture::get(int propId) const {
   static const auto real = korvane_test::opencv_calls::Real<double (*)(const cv::VideoCapture*, int)>(
       "_ZNK2cv12VideoCapture3getEi");
@@ -244,6 +268,22 @@ bool cv::VideoWriter::open(const cv::String& filename, int fourcc, double fps, c
   }
   korvane_test::opencv_calls::Forwarding forwarding;
   return real(this, filename, fourcc, fps, frameSize, isColor);
+}
+
+bool cv::VideoWriter::isOpened() const {
+  static const auto real =
+      korvane_test::opencv_calls::Real<bool (*)(const cv::VideoWriter*)>("_ZNK2cv11VideoWriter8isOpenedEv");
+  if (auto value = Take({Function::WriterIsOpened, {}, {}})) return *value != 0;
+  korvane_test::opencv_calls::Forwarding forwarding;
+  return real(this);
+}
+
+void cv::VideoWriter::release() {
+  static const auto real =
+      korvane_test::opencv_calls::Real<void (*)(cv::VideoWriter*)>("_ZN2cv11VideoWriter7releaseEv");
+  if (Take({Function::WriterRelease, {}, {}})) return;
+  korvane_test::opencv_calls::Forwarding forwarding;
+  real(this);
 }
 
 void cv::VideoWriter::write(cv::InputArray image) {

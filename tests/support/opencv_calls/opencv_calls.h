@@ -4,7 +4,9 @@
 // functions below into that program; while a Recorder exists, each call from
 // the library is logged and may get a scripted answer instead of reaching
 // OpenCV. Calls that OpenCV makes to itself inside a forwarded call are neither
-// logged nor scripted.
+// logged nor scripted; those it makes from code that the library runs without
+// a call of its own (the destructors of the processor's capture and writer
+// release them) are logged like the library's.
 #pragma once
 
 #include <ostream>
@@ -14,14 +16,18 @@
 namespace korvane_test::opencv_calls {
 
 enum class Function {
-  OpenName,     // cv::VideoCapture::open(const String&, int)
-  OpenIndex,    // cv::VideoCapture::open(int, int)
-  Get,          // cv::VideoCapture::get(int)
-  Set,          // cv::VideoCapture::set(int, double)
-  Read,         // cv::VideoCapture::read(OutputArray)
-  WaitKey,      // cv::waitKey(int)
-  WriterOpen,   // cv::VideoWriter::open(const String&, int, double, Size, bool)
-  WriterWrite,  // cv::VideoWriter::write(InputArray)
+  OpenName,        // cv::VideoCapture::open(const String&, int)
+  OpenIndex,       // cv::VideoCapture::open(int, int)
+  IsOpened,        // cv::VideoCapture::isOpened()
+  Release,         // cv::VideoCapture::release()
+  Get,             // cv::VideoCapture::get(int)
+  Set,             // cv::VideoCapture::set(int, double)
+  Read,            // cv::VideoCapture::read(OutputArray)
+  WaitKey,         // cv::waitKey(int)
+  WriterOpen,      // cv::VideoWriter::open(const String&, int, double, Size, bool)
+  WriterIsOpened,  // cv::VideoWriter::isOpened()
+  WriterRelease,   // cv::VideoWriter::release()
+  WriterWrite,     // cv::VideoWriter::write(InputArray)
 };
 
 // One call with its arguments. `name` is the file name of OpenName and
@@ -29,6 +35,7 @@ enum class Function {
 //   OpenName: apiPreference           OpenIndex: index, apiPreference
 //   Get: property                     Set: property, value
 //   Read: nothing                     WaitKey: delay
+//   IsOpened, Release, WriterIsOpened, WriterRelease: nothing
 //   WriterOpen: fourcc, fps, width, height, isColor (0 or 1)
 //   WriterWrite: width, height, type of the image; `pixels` its data
 struct Call {
