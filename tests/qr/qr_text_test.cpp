@@ -158,12 +158,57 @@ TEST(EciContent, ConvertsEachPartByItsDesignator) {
       {"]Q2\\000032" + kGb18030Chinese, kChinese},
       {"]Q2a\\\\b\\000003\xfc", "a\\b\xc3\xbc"},
       {"]Q2\xd6\xd0\\000026" + kChinese, "\xc3\x96\xc3\x90" + kChinese},
-      {"]Q2\\00003", std::nullopt},                     // cut short
-      {"]Q2\\000999abc", std::nullopt},                 // a character set not known here
-      {"]Q3\\000032" + kGb18030Chinese, std::nullopt},  // FNC1: not this protocol
+      {"]Q2\\000025\x4e\x2d\x65\x87", "\xe4\xb8\xad\xe6\x96\x87"},  // UTF-16, big-endian
+      {"]Q2\\00003", std::nullopt},                                 // cut short
+      {"]Q2\\000999abc", std::nullopt},                             // a character set not known here
+      {"]Q3\\000032" + kGb18030Chinese, std::nullopt},              // FNC1: not this protocol
   };
   for (const auto& c : cases) EXPECT_EQ(korvane::EciContentToUtf8(c.content), c.utf8) << c.content;
 }
+
+// Bytes without a designator: what is UTF-8 and what is plain ASCII (the
+// bytes 1 to 127, which read alike in every character set).
+TEST(PlainBytes, ReadAsUtf8OrLatin1) {
+  const struct {
+    std::string bytes, utf8;
+  } texts[] = {
+      {"plain", "plain"},
+      {"a\x80", "a\xc2\x80"},            // 0x80 is no ASCII
+      {"\xc3\xa9", "\xc3\xa9"},          // UTF-8 stays as it is
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},  // overlong two-byte forms are no UTF-8
+      {"\xc1\xbf", "\xc3\x81\xc2\xbf"},
+  };
+  for (const auto& t : texts) EXPECT_EQ(korvane::ToUtf8(t.bytes), t.utf8) << t.bytes;
+  const struct {
+    std::string bytes;
+    bool ascii;
+  } ascii[] = {
+      {"plain text 127\x7f", true}, {"a\x80", false}, {std::string("a\0b", 3), false}, {"\xff", false}};
+  for (const auto& a : ascii) EXPECT_EQ(korvane::IsPlainAscii(a.bytes), a.ascii) << a.bytes;
+}
+
+// A payload is converted by the segments of the symbol read back only where it
+// is that symbol's: another reader's text, or a misread, keeps its own bytes.
+TEST(PayloadText, TakesTheSymbolsSegmentsOnlyForItsOwnPayload) {
+  std::vector<cv::Point2f> at;
+  const cv::Mat gray = Gray(Render(EncodeSegments({{32, QR_MODE_8, kGb18030Chinese}}), kClean, 5, &at));
+  const std::vector<cv::Point> corners(at.begin(), at.end());
+  EXPECT_EQ(korvane::PayloadToUtf8(kGb18030Chinese, gray, corners), kChinese);
+  const std::string other = kGb18030Chinese.substr(0, 4);  // not what the symbol holds
+  EXPECT_EQ(korvane::PayloadToUtf8(other, gray, corners), korvane::ToUtf8(other));
+}
+
+#if KORVANE_HAVE_WECHAT_QRCODE
+// The WeChat decoder hands out raw bytes; the reader hands on UTF-8.
+TEST(WeChatText, ArrivesAsUtf8) {
+  for (const TextCase& c : {TextCases()[3], TextCases()[9]}) {
+    std::vector<cv::Point2f> at;
+    const cv::Mat gray = Gray(Render(EncodeSegments(c.segments), kClean, 5, &at));
+    EXPECT_EQ(korvane::ReadWithWeChatWhole(gray, {at.begin(), at.end()}), c.utf8) << c.name;
+    EXPECT_EQ(korvane::ReadWithWeChat(gray, {at.begin(), at.end()}, 800), c.utf8) << c.name;
+  }
+}
+#endif
 
 #if KORVANE_HAVE_ZBAR
 // ZBar misses the soft edges of the rendered scenes; it reads them binarised.

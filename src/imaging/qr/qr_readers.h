@@ -4,6 +4,7 @@
 // calls.
 #pragma once
 
+#include <functional>
 #include <opencv2/core.hpp>
 #include <string>
 #include <vector>
@@ -61,9 +62,21 @@ std::vector<cv::Point> CornersFromFinders(const std::vector<FinderPattern>& patt
 // each way.
 cv::Mat ScaledCopy(const cv::Mat& image, double factor);
 
+// The readers the chain calls, one slot each. A reader that this build lacks is
+// a stand-in that finds nothing, so the chain has one path in every build.
+struct ChainReaders {
+  std::function<QrReading(const cv::Mat&)> opencv, zxingQuick, zxingHarder, zbar;
+  std::function<std::string(const cv::Mat&, const std::vector<cv::Point>&, int)> wechatAround;
+  std::function<std::string(const cv::Mat&, const std::vector<cv::Point>&)> wechatWhole;
+  std::function<std::vector<FinderPattern>(const cv::Mat&)> finders;
+};
+
+// The readers above, as this build has them.
+const ChainReaders& BuiltInReaders();
+
 // The whole chain: zxing first, then OpenCV and the other fallbacks side by
 // side, then the WeChat decoder around what they located, and on the whole
 // image where finder patterns were seen.
-QrReading ReadQrCode(const cv::Mat& image);
+QrReading ReadQrCode(const cv::Mat& image, const ChainReaders& readers = BuiltInReaders());
 
 }  // namespace korvane

@@ -36,7 +36,6 @@ namespace {
 // the area (6.8 ms for an 800 px copy of a 1280x720 frame, 19.7 ms for the
 // frame), and locating a code for the WeChat decoder needs no more.
 constexpr int kDetectorSide = 800;
-#if KORVANE_HAVE_ZBAR
 // ZBar on every line reads more codes than on every second line of a larger
 // copy, but it is the slowest reader on video frames: the broad stage gives it
 // a copy of this many pixels, so that it takes no longer than OpenCV's detector
@@ -50,7 +49,6 @@ constexpr int kZbarLargeSide = 2048;
 // Images larger than video frames are photos, where a small code is common and
 // time matters less: the broad stage gives ZBar that copy too.
 constexpr int kPhotoSide = 1920;
-#endif
 // Images up to this size are read once more inside a white margin, as wide as
 // a tenth of their longest side: small pictures and thumbnails are often cut
 // right at the code, without the quiet zone that the readers look for.
@@ -109,20 +107,18 @@ QrReading ReadWithQuietZone(const cv::Mat& gray, Read read) {
   return framedReading;
 }
 
-#if KORVANE_HAVE_ZBAR
 // ZBar on a copy of at most `pixels`. A text that is not plain ASCII is read
 // again at full size: the character sets that ZBar drops are read back from
 // the symbol's modules, which a scaled-down copy may blur.
-QrReading ReadWithZbarWithinPixels(const cv::Mat& gray, double pixels) {
-  QrReading reading = ReadWithinPixels(gray, pixels, ReadWithZbar);
+QrReading ReadWithZbarWithinPixels(const ChainReaders& readers, const cv::Mat& gray, double pixels) {
+  QrReading reading = ReadWithinPixels(gray, pixels, readers.zbar);
   if (IsPlainAscii(reading.text) || gray.total() <= pixels) return reading;
-  QrReading full = ReadWithZbar(gray);
+  QrReading full = readers.zbar(gray);
   return full.text.empty() ? reading : full;
 }
-QrReading ReadWithZbarLarge(const cv::Mat& gray) {
-  return ReadScaledDown(gray, kZbarLargeSide, ReadWithZbar);
+QrReading ReadWithZbarLarge(const ChainReaders& readers, const cv::Mat& gray) {
+  return ReadScaledDown(gray, kZbarLargeSide, readers.zbar);
 }
-#endif
 
 // Runs the tasks side by side on OpenCV's pool, or all on the caller's thread
 // when the host set OpenCV to one thread. The first exception is handed back.
@@ -151,7 +147,7 @@ void RunSideBySide(const std::vector<std::function<void()>>& tasks) {
 // spends 40-100 ms even on a small area. Its candidate counts only where a
 // finder pattern was seen on the frame or, at the candidate's own scale, in
 // the area around it. zxing locates codes by their finder patterns itself.
-bool CredibleCandidate(const cv::Mat& gray, const QrReading& opencv,
+bool CredibleCandidate(const ChainReaders& readers, const cv::Mat& gray, const QrReading& opencv,
                        const std::vector<FinderPattern>& finders) {
   if (opencv.corners.size() != 4) return false;
   if (!finders.empty()) return true;
@@ -160,14 +156,12 @@ bool CredibleCandidate(const cv::Mat& gray, const QrReading& opencv,
   const cv::Rect area =
       cv::Rect(box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin) &
       cv::Rect(0, 0, gray.cols, gray.rows);
-  return !area.empty() && !FindFinderPatterns(gray(area)).empty();
+  return !area.empty() && !readers.finders(gray(area)).empty();
 }
 
-#if KORVANE_HAVE_WECHAT_QRCODE
 // Longest side of the area around a candidate that the WeChat decoder reads: a
 // code that fills 800 pixels still has several pixels per module.
 constexpr int kCandidateSide = 800;
-#endif
 
 // What stage 2 leaves for the later stages.
 struct BroadReadings {
@@ -175,39 +169,31 @@ struct BroadReadings {
   std::vector<FinderPattern> finders;
 };
 
-BroadReadings ReadBroadly(const cv::Mat& gray) {
+BroadReadings ReadBroadly(const ChainReaders& readers, const cv::Mat& gray) {
   BroadReadings r;
-  std::vector<std::function<void()>> tasks = {
-    [&] { r.opencv = ReadScaledDown(gray, kDetectorSide, ReadWithOpenCv); },
-    [&] { r.finders = FindFinderPatterns(gray); },
-#if KORVANE_HAVE_ZXING
-    [&] { r.zxing = ReadWithQuietZone(gray, ReadWithZxingHarder); },
-#endif
-#if KORVANE_HAVE_ZBAR
-    [&] {
-      r.zbar = ReadWithQuietZone(
-          gray, [](const cv::Mat& g) { return ReadWithZbarWithinPixels(g, kZbarBroadPixels); });
-      if (r.zbar.text.empty() && std::max(gray.cols, gray.rows) > kPhotoSide)
-        r.zbar = ReadWithZbarLarge(gray);
-    },
-#endif
-  };
-  RunSideBySide(tasks);
+  RunSideBySide({
+      [&] { r.opencv = ReadScaledDown(gray, kDetectorSide, readers.opencv); },
+      [&] { r.finders = readers.finders(gray); },
+      [&] { r.zxing = ReadWithQuietZone(gray, readers.zxingHarder); },
+      [&] {
+        r.zbar = ReadWithQuietZone(
+            gray, [&](const cv::Mat& g) { return ReadWithZbarWithinPixels(readers, g, kZbarBroadPixels); });
+        if (r.zbar.text.empty() && std::max(gray.cols, gray.rows) > kPhotoSide)
+          r.zbar = ReadWithZbarLarge(readers, gray);
+      },
+  });
   return r;
 }
 
-#if KORVANE_HAVE_WECHAT_QRCODE
 // Stage 3: a text read here belongs to the candidate it was read around.
-QrReading ReadAroundCandidates(const cv::Mat& gray, BroadReadings& r) {
+QrReading ReadAroundCandidates(const ChainReaders& readers, const cv::Mat& gray, BroadReadings& r) {
   for (QrReading* candidate : {&r.opencv, &r.zxing}) {
     if (candidate->corners.size() != 4) continue;
-    std::string text = ReadWithWeChat(gray, candidate->corners, kCandidateSide);
+    std::string text = readers.wechatAround(gray, candidate->corners, kCandidateSide);
     if (!text.empty()) return QrReading{std::move(text), std::move(candidate->corners)};
   }
   return {};
 }
-
-#endif
 
 // Stage 4 runs where finder patterns were seen, or where a reader located a
 // code that nobody could read.
@@ -225,21 +211,19 @@ std::vector<cv::Point> WholeImageCorners(const BroadReadings& r) {
 
 // Stage 4: ZBar on a larger copy and the WeChat decoder on the whole image, side
 // by side. WeChat's text may come without corners.
-QrReading ReadOnEvidence([[maybe_unused]] const cv::Mat& gray, const BroadReadings& r) {
+QrReading ReadOnEvidence(const ChainReaders& readers, const cv::Mat& gray, const BroadReadings& r) {
   QrReading zbar, wechat{{}, WholeImageCorners(r)};
   std::vector<std::function<void()>> tasks;
-#if KORVANE_HAVE_ZBAR
+  // The broad stage has read images this small with ZBar already.
   if (gray.total() > kZbarBroadPixels) {
     tasks.push_back([&] {
-      zbar = ReadScaledDown(gray, kZbarSide, ReadWithZbar);
+      zbar = ReadScaledDown(gray, kZbarSide, readers.zbar);
       const int longest = std::max(gray.cols, gray.rows);
-      if (zbar.text.empty() && longest > kZbarSide && longest <= kPhotoSide) zbar = ReadWithZbarLarge(gray);
+      if (zbar.text.empty() && longest > kZbarSide && longest <= kPhotoSide)
+        zbar = ReadWithZbarLarge(readers, gray);
     });
   }
-#endif
-#if KORVANE_HAVE_WECHAT_QRCODE
-  tasks.push_back([&] { wechat.text = ReadWithWeChatWhole(gray, wechat.corners); });
-#endif
+  tasks.push_back([&] { wechat.text = readers.wechatWhole(gray, wechat.corners); });
   RunSideBySide(tasks);
   if (!zbar.text.empty()) return zbar;
   return wechat.text.empty() ? QrReading{} : wechat;
@@ -247,31 +231,31 @@ QrReading ReadOnEvidence([[maybe_unused]] const cv::Mat& gray, const BroadReadin
 
 }  // namespace
 
-QrReading ReadQrCode(const cv::Mat& image) {
+const ChainReaders& BuiltInReaders() {
+  static const ChainReaders readers{ReadWithOpenCv, ReadWithZxingQuick,  ReadWithZxingHarder, ReadWithZbar,
+                                    ReadWithWeChat, ReadWithWeChatWhole, FindFinderPatterns};
+  return readers;
+}
+
+QrReading ReadQrCode(const cv::Mat& image, const ChainReaders& readers) {
   if (!ReadersTake(image)) {
     // OpenCV raises its own exception for what it refuses.
-    return ReadWithOpenCv(image);
+    return readers.opencv(image);
   }
   const cv::Mat gray = GrayOf(image);
-#if KORVANE_HAVE_ZXING
-  QrReading quick = ReadWithZxingQuick(gray);
+  QrReading quick = readers.zxingQuick(gray);
   if (!quick.text.empty()) return quick;
-#endif
-  BroadReadings broad = ReadBroadly(gray);
+  BroadReadings broad = ReadBroadly(readers, gray);
   for (QrReading* reading : {&broad.opencv, &broad.zxing, &broad.zbar}) {
     if (!reading->text.empty()) return std::move(*reading);
   }
-#if KORVANE_HAVE_ZXING
   // A candidate from the quick pass where the harder ones located nothing.
   if (broad.zxing.corners.empty()) broad.zxing = std::move(quick);
-#endif
-  if (!CredibleCandidate(gray, broad.opencv, broad.finders)) broad.opencv.corners.clear();
-#if KORVANE_HAVE_WECHAT_QRCODE
-  QrReading around = ReadAroundCandidates(gray, broad);
+  if (!CredibleCandidate(readers, gray, broad.opencv, broad.finders)) broad.opencv.corners.clear();
+  QrReading around = ReadAroundCandidates(readers, gray, broad);
   if (!around.text.empty()) return around;
-#endif
   if (!EvidenceOfACode(broad)) return QrReading{};
-  return ReadOnEvidence(gray, broad);
+  return ReadOnEvidence(readers, gray, broad);
 }
 
 }  // namespace korvane

@@ -1,0 +1,312 @@
+// The chain of QR readers behind DetectQrCode, run with scripted readers that
+// log every call: which stage runs on what, which reading wins, and where its
+// corners land. Real readers only decode what their images hold, so the
+// chain's own decisions (an order of stages, gates, a quiet-zone retry) are
+// pinned here, call by call, rather than by what some image happens to give.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+
+#include "imaging/qr/qr_readers.h"
+#include "qr/qr_corpus.h"
+
+namespace korvane_test {
+namespace {
+
+using korvane::FinderPattern;
+using korvane::QrReading;
+
+struct Call {
+  std::string reader;
+  cv::Size size;  // of the image the reader was handed
+};
+
+// Readers that answer as a test scripts them (nothing by default) and log each
+// call; the chain calls some of them side by side on OpenCV's pool.
+class Script {
+ public:
+  using Read = std::function<QrReading(const cv::Mat&)>;
+  Read opencv, zxingQuick, zxingHarder, zbar;
+  std::function<std::string(const std::vector<cv::Point>&)> wechatAround;
+  std::function<std::string()> wechatWhole;
+  std::function<std::vector<FinderPattern>(const cv::Mat&)> finders;
+
+  korvane::ChainReaders Readers() {
+    const auto logged = [this](const char* name, Read* read) {
+      return [this, name, read](const cv::Mat& image) {
+        Log(name, image);
+        return *read ? (*read)(image) : QrReading{};
+      };
+    };
+    return {
+        logged("opencv", &opencv),
+        logged("zxingQuick", &zxingQuick),
+        logged("zxingHarder", &zxingHarder),
+        logged("zbar", &zbar),
+        [this](const cv::Mat& gray, const std::vector<cv::Point>& candidate, int) {
+          Log("wechatAround", gray);
+          return wechatAround ? wechatAround(candidate) : std::string();
+        },
+        [this](const cv::Mat& gray, const std::vector<cv::Point>&) {
+          Log("wechatWhole", gray);
+          return wechatWhole ? wechatWhole() : std::string();
+        },
+        [this](const cv::Mat& gray) {
+          Log("finders", gray);
+          return finders ? finders(gray) : std::vector<FinderPattern>{};
+        },
+    };
+  }
+
+  std::vector<Call> Calls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+  }
+
+  std::set<std::string> Called() {
+    std::set<std::string> names;
+    for (const Call& call : Calls()) names.insert(call.reader);
+    return names;
+  }
+
+ private:
+  void Log(const char* name, const cv::Mat& image) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back({name, image.size()});
+  }
+  std::mutex mutex_;
+  std::vector<Call> calls_;
+};
+
+const std::vector<cv::Point> kCorners = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
+
+QrReading Candidate(std::vector<cv::Point> corners = kCorners) { return {{}, std::move(corners)}; }
+QrReading Decoded(const std::string& text) { return {text, kCorners}; }
+// A code over the middle of whatever image the reader was handed, so that the
+// corners must come back in the pixels of the chain's image.
+QrReading DecodedInTheMiddle(const cv::Mat& g, const std::string& text) {
+  const int l = g.cols / 4, t = g.rows / 4, r = 3 * g.cols / 4, b = 3 * g.rows / 4;
+  return {text, {{l, t}, {r, t}, {r, b}, {l, b}}};
+}
+const std::vector<cv::Point> kMiddleOf640 = {{160, 120}, {480, 120}, {480, 360}, {160, 360}};
+
+// A finder pattern of a code somewhere on the image.
+std::vector<FinderPattern> OnePattern(const cv::Mat&) { return {{{150, 150}, 21}}; }
+std::vector<FinderPattern> TwoPatterns(const cv::Mat&) { return {{{150, 150}, 21}, {{250, 150}, 21}}; }
+
+struct ChainCase {
+  const char* name;
+  cv::Size size;
+  void (*script)(Script&);
+  std::string text;                // what the chain reads, empty for nothing
+  std::vector<cv::Point> corners;  // with the text
+  std::set<std::string> called;    // exactly these readers ran
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+const std::set<std::string> kBroad = {"zxingQuick", "opencv", "finders", "zxingHarder", "zbar"};
+
+std::set<std::string> BroadAnd(std::initializer_list<std::string> more) {
+  std::set<std::string> names = kBroad;
+  names.insert(more);
+  return names;
+}
+
+// A small image's margin: a tenth of its longest side and 8 px more.
+constexpr int kMargin300 = 38;
+
+const std::vector<ChainCase>& ChainCases() {
+  static const std::vector<ChainCase> cases = {
+      // A plain code: zxing's quick pass alone, nothing else runs.
+      {"QuickPassReads",
+       {640, 480},
+       [](Script& s) { s.zxingQuick = [](const cv::Mat&) { return Decoded("q"); }; },
+       "q",
+       kCorners,
+       {"zxingQuick"}},
+      // Nothing anywhere: the broad stage finds no reason for the costly ones.
+      {"NothingAnywhere", {640, 480}, [](Script&) {}, "", {}, kBroad},
+      // Broad readings by rank: OpenCV's decode, then zxing's, then ZBar's.
+      {"BroadRanksOpenCvFirst",
+       {640, 480},
+       [](Script& s) {
+         s.opencv = [](const cv::Mat&) { return Decoded("opencv"); };
+         s.zxingHarder = [](const cv::Mat&) { return Decoded("zxing"); };
+         s.zbar = [](const cv::Mat&) { return Decoded("zbar"); };
+       },
+       "opencv",
+       kCorners,
+       kBroad},
+      // ZBar reads a smaller copy; its corners come back in the image's pixels.
+      {"BroadZbarAlone",
+       {640, 480},
+       [](Script& s) { s.zbar = [](const cv::Mat& g) { return DecodedInTheMiddle(g, "zbar"); }; },
+       "zbar",
+       kMiddleOf640,
+       kBroad},
+      // A located code with a finder pattern seen: WeChat around it, and the
+      // text goes with the candidate's corners. The whole-image pass stays off.
+      {"AroundACredibleCandidate",
+       {640, 480},
+       [](Script& s) {
+         s.opencv = [](const cv::Mat&) { return Candidate(); };
+         s.finders = OnePattern;
+         s.wechatAround = [](const std::vector<cv::Point>& c) { return c == kCorners ? "around" : ""; };
+         s.wechatWhole = [] { return "whole"; };
+       },
+       "around",
+       kCorners,
+       BroadAnd({"wechatAround"})},
+      // A candidate with no finder pattern anywhere near is a false one: no
+      // WeChat at all.
+      {"CandidateWithoutFinders",
+       {640, 480},
+       [](Script& s) {
+         s.opencv = [](const cv::Mat&) { return Candidate(); };
+         s.wechatAround = [](const std::vector<cv::Point>&) { return "around"; };
+         s.wechatWhole = [] { return "whole"; };
+       },
+       "",
+       {},
+       kBroad},
+      // zxing's quick pass located what its harder passes did not: the WeChat
+      // decoder reads around that.
+      {"QuickCandidate",
+       {640, 480},
+       [](Script& s) {
+         s.zxingQuick = [](const cv::Mat&) { return Candidate({{10, 20}, {90, 20}, {90, 100}, {10, 100}}); };
+         s.wechatAround = [](const std::vector<cv::Point>& c) {
+           return c[0] == cv::Point(10, 20) ? "quick" : "";
+         };
+       },
+       "quick",
+       {{10, 20}, {90, 20}, {90, 100}, {10, 100}},
+       BroadAnd({"wechatAround"})},
+      // Two finder patterns and nothing read: the whole-image stage.
+      {"EvidenceOfACode",
+       {640, 480},
+       [](Script& s) {
+         s.finders = TwoPatterns;
+         s.wechatWhole = [] { return "whole"; };
+       },
+       "whole",
+       {},
+       BroadAnd({"wechatWhole", "zbar"})},
+      // One pattern alone is no evidence.
+      {"OnePatternIsNoEvidence",
+       {640, 480},
+       [](Script& s) {
+         s.finders = OnePattern;
+         s.wechatWhole = [] { return "whole"; };
+       },
+       "",
+       {},
+       kBroad},
+      // A small image cut at the code: read inside a white margin, corners
+      // handed back in the image's own pixels.
+      {"SmallImageInAMargin",
+       {300, 300},
+       [](Script& s) {
+         s.zxingHarder = [](const cv::Mat& g) {
+           if (g.cols != 300 + 2 * kMargin300) return QrReading{};
+           return QrReading{"framed",
+                            {{kMargin300 + 5, kMargin300 + 6},
+                             {kMargin300 + 250, kMargin300 + 6},
+                             {kMargin300 + 250, kMargin300 + 251},
+                             {kMargin300 + 5, kMargin300 + 251}}};
+         };
+       },
+       "framed",
+       {{5, 6}, {250, 6}, {250, 251}, {5, 251}},
+       kBroad},
+      // A large one is not: its readers see it as it is.
+      {"LargeImageWithoutMargin",
+       {1280, 720},
+       [](Script& s) {
+         s.zxingHarder = [](const cv::Mat& g) { return g.cols > 1280 ? Decoded("framed") : QrReading{}; };
+         s.zbar = [](const cv::Mat& g) { return g.cols > 1280 ? Decoded("framed") : QrReading{}; };
+       },
+       "",
+       {},
+       kBroad},
+  };
+  return cases;
+}
+
+class Chain : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(Chain, RunsItsStagesInOrder) {
+  const ChainCase& c = GetParam();
+  Script script;
+  c.script(script);
+  const cv::Mat image(c.size, CV_8UC1, cv::Scalar(200));
+  const QrReading reading = korvane::ReadQrCode(image, script.Readers());
+  EXPECT_EQ(reading.text, c.text);
+  if (!c.text.empty()) {
+    EXPECT_EQ(reading.corners, c.corners);
+  }
+  EXPECT_EQ(script.Called(), c.called);
+  for (const Call& call : script.Calls()) {
+    // Only the margin retry hands a reader more than the image.
+    if (call.size.width > c.size.width) {
+      EXPECT_LE(std::max(c.size.width, c.size.height), 480) << call.reader;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Chain, ::testing::ValuesIn(ChainCases()),
+                         [](const ::testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+
+// What a reader raises reaches the caller, from a stage run side by side too.
+TEST(ChainFailure, ReaderExceptionsPassOut) {
+  for (const char* failing : {"zxingQuick", "opencv", "zxingHarder", "zbar"}) {
+    Script script;
+    const Script::Read raise = [](const cv::Mat&) -> QrReading { throw std::runtime_error("reader failed"); };
+    const std::string name = failing;
+    (name == "zxingQuick" ? script.zxingQuick
+     : name == "opencv"   ? script.opencv
+     : name == "zbar"     ? script.zbar
+                          : script.zxingHarder) = raise;
+    const cv::Mat image(480, 640, CV_8UC1, cv::Scalar(200));
+    EXPECT_THROW(korvane::ReadQrCode(image, script.Readers()), std::runtime_error) << failing;
+  }
+}
+
+// Two patterns of about the same size are the evidence; one alone, or two of
+// clearly different sizes, are not.
+TEST(FinderPair, NeedsTwoPatternsOfAboutOneSize) {
+  const FinderPattern a{{100, 100}, 21}, alike{{300, 100}, 25}, larger{{300, 300}, 40};
+  const struct {
+    std::vector<FinderPattern> patterns;
+    bool pair;
+  } cases[] = {
+      {{}, false}, {{a}, false}, {{a, alike}, true}, {{a, larger}, false}, {{larger, a, alike}, true}};
+  for (const auto& c : cases) EXPECT_EQ(korvane::HoldsFinderPair(c.patterns), c.pair) << c.patterns.size();
+}
+
+// The corners worked out from a code's three finder patterns are the code's
+// own, in cv::QRCodeDetector's order, whichever way the code is turned.
+TEST(FinderCorners, FollowTheCodesTurn) {
+  const cv::Mat symbol = EncodeWithOpenCv("finder corners");
+  for (const double angle : {0.0, 90.0, 180.0, 270.0, 30.0, -60.0}) {
+    const Rendering r{"turned", 6, angle, 0, 0, 0, 0, 255, false};
+    std::vector<cv::Point2f> expected;
+    cv::Mat gray;
+    cv::cvtColor(Render(symbol, r, 9, &expected), gray, cv::COLOR_BGR2GRAY);
+    const std::vector<FinderPattern> patterns = korvane::FindFinderPatterns(gray);
+    ASSERT_EQ(patterns.size(), 3u) << angle;
+    const std::vector<cv::Point> corners = korvane::CornersFromFinders(patterns);
+    ASSERT_EQ(corners.size(), 4u) << angle;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(corners[i].x, expected[i].x, 2 * r.modulePx) << angle << " corner " << i;
+      EXPECT_NEAR(corners[i].y, expected[i].y, 2 * r.modulePx) << angle << " corner " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane_test
