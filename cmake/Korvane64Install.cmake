@@ -63,6 +63,12 @@ endif()
 set(KORVANE_PYTHON_INSTALL_DIR "${korvane_python_dir}" CACHE PATH "Where the korvane64 Python package is installed")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/hosts/python/korvane64" DESTINATION "${KORVANE_PYTHON_INSTALL_DIR}"
   PATTERN "__pycache__" EXCLUDE PATTERN "*.pyc" EXCLUDE PATTERN "_location.py" EXCLUDE)
+# A DLL has no soname and goes to bin/.
+if(WIN32)
+  set(korvane_library_file "${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:Korvane64>")
+else()
+  set(korvane_library_file "${CMAKE_INSTALL_LIBDIR}/$<TARGET_SONAME_FILE_NAME:Korvane64>")
+endif()
 install(CODE "set(KORVANE_PACKAGE_DIR \"${KORVANE_PYTHON_INSTALL_DIR}/korvane64\")
-  set(KORVANE_LIBRARY_FILE \"${CMAKE_INSTALL_LIBDIR}/$<TARGET_SONAME_FILE_NAME:Korvane64>\")
+  set(KORVANE_LIBRARY_FILE \"${korvane_library_file}\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/Korvane64PythonLocation.cmake\")")

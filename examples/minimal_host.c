@@ -1,14 +1,37 @@
 /* A minimal C host: load Korvane64, convert a small colour image to gray, release.
  * Build: cc -std=c99 -I include examples/minimal_host.c -ldl
+ *        (Windows: x86_64-w64-mingw32-gcc ... without -ldl)
  * Run:   ./a.out path/to/libKorvane64.so */
-#include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "korvane64.h"
 
+/* The platform's loader: LoadLibrary and GetProcAddress on Windows, dlopen and
+ * dlsym elsewhere. */
+#if defined(_WIN32)
+#  include <windows.h>
+/* The altered search path finds the DLLs it needs next to it. */
+#  define dlopen(path, flags) ((void*)LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH))
+static void* WindowsSymbol(void* library, const char* name) {
+  FARPROC function = GetProcAddress((HMODULE)library, name);
+  void* symbol; /* the same bytes, as dlsym hands them out */
+  memcpy(&symbol, &function, sizeof symbol);
+  return symbol;
+}
+#  define dlsym(library, name) WindowsSymbol(library, name)
+#  define dlclose(library) FreeLibrary((HMODULE)(library))
+#  define dlerror() "LoadLibrary failed"
+#else
+#  include <dlfcn.h>
+#endif
+
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+  const char* path = argc > 1 ? argv[1] : "Korvane64.dll";
+#else
   const char* path = argc > 1 ? argv[1] : "./libKorvane64.so";
+#endif
   void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (library == NULL) {
     fprintf(stderr, "cannot load %s: %s\n", path, dlerror());

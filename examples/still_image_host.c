@@ -2,12 +2,31 @@
  * OpenVideo opens a PNG or JPEG file as a one-frame source, ReadFrame gives its
  * pixels, and OpenWriter with the code 'png ' writes exactly one PNG file.
  * Build: cc -std=c99 -I include examples/still_image_host.c -ldl
+ *        (Windows: x86_64-w64-mingw32-gcc ... without -ldl)
  * Run:   ./a.out path/to/libKorvane64.so photo.jpg gray.png */
-#include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "korvane64.h"
+
+/* The platform's loader: LoadLibrary and GetProcAddress on Windows, dlopen and
+ * dlsym elsewhere. */
+#if defined(_WIN32)
+#  include <windows.h>
+/* The altered search path finds the DLLs it needs next to it. */
+#  define dlopen(path, flags) ((void*)LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH))
+static void* WindowsSymbol(void* library, const char* name) {
+  FARPROC function = GetProcAddress((HMODULE)library, name);
+  void* symbol; /* the same bytes, as dlsym hands them out */
+  memcpy(&symbol, &function, sizeof symbol);
+  return symbol;
+}
+#  define dlsym(library, name) WindowsSymbol(library, name)
+#  define dlclose(library) FreeLibrary((HMODULE)(library))
+#  define dlerror() "LoadLibrary failed"
+#else
+#  include <dlfcn.h>
+#endif
 
 /* Reads input, converts it to gray and writes the one-channel result as a PNG. */
 static int GrayStill(const KorvaneTable* table, const char* input, const char* output) {

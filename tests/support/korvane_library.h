@@ -1,8 +1,18 @@
-// How the tests reach the library: exactly as a host does, through dlopen,
-// CreateInstance and the function table.
+// How the tests reach the library: exactly as a host does, through dlopen
+// (LoadLibrary on Windows), CreateInstance and the function table.
 #pragma once
 
-#include <dlfcn.h>
+#if defined(_WIN32)
+#  ifndef NOMINMAX
+#    define NOMINMAX
+#  endif
+#  ifndef WIN32_LEAN_AND_MEAN
+#    define WIN32_LEAN_AND_MEAN
+#  endif
+#  include <windows.h>
+#else
+#  include <dlfcn.h>
+#endif
 
 #include <cstring>
 #include <opencv2/core.hpp>
@@ -14,26 +24,49 @@
 namespace korvane_test {
 
 // A shared library opened with dlopen (RTLD_NOW | RTLD_LOCAL) for the life of
-// the object.
+// the object; on Windows with LoadLibraryEx, whose altered search path finds
+// the DLLs it needs in its own folder first, as they are shipped.
 class LoadedLibrary {
  public:
-  explicit LoadedLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-    if (handle_ == nullptr) throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
-  }
-  ~LoadedLibrary() { dlclose(handle_); }
+  explicit LoadedLibrary(const std::string& path) : handle_(Open(path)) {}
+  ~LoadedLibrary() { Close(handle_); }
   LoadedLibrary(const LoadedLibrary&) = delete;
   LoadedLibrary& operator=(const LoadedLibrary&) = delete;
 
   // The exported function `name`; throws when the library has none.
   template <typename Function>
   Function Find(const char* name) const {
+#if defined(_WIN32)
+    void* symbol = reinterpret_cast<void*>(GetProcAddress(handle_, name));
+#else
     void* symbol = dlsym(handle_, name);
+#endif
     if (symbol == nullptr) throw std::runtime_error(std::string(name) + " not found");
     return reinterpret_cast<Function>(symbol);
   }
 
  private:
-  void* handle_;
+#if defined(_WIN32)
+  using Handle = HMODULE;
+  static Handle Open(const std::string& path) {
+    Handle handle = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (handle == nullptr) {
+      throw std::runtime_error("LoadLibrary failed for " + path + ": error " +
+                               std::to_string(GetLastError()));
+    }
+    return handle;
+  }
+  static void Close(Handle handle) { FreeLibrary(handle); }
+#else
+  using Handle = void*;
+  static Handle Open(const std::string& path) {
+    Handle handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
+    return handle;
+  }
+  static void Close(Handle handle) { dlclose(handle); }
+#endif
+  Handle handle_;
 };
 
 // The built library, loaded once per test process.

@@ -1,0 +1,35 @@
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (the posix-thread
+# compilers, whose libstdc++ has std::thread and std::mutex).
+#
+#   cmake -S . -B build-windows \
+#     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
+#     -DKORVANE_WINDOWS_PREFIX=<folder with OpenCV and the other dependencies>
+#
+# tools/windows/build-deps.sh builds that folder; KORVANE_WINDOWS_PREFIX may
+# also come from the environment.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(korvane_mingw_triple x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${korvane_mingw_triple}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${korvane_mingw_triple}-g++-posix)
+set(CMAKE_RC_COMPILER ${korvane_mingw_triple}-windres)
+set(CMAKE_AR ${korvane_mingw_triple}-gcc-ar-posix CACHE FILEPATH "Archiver")
+set(CMAKE_RANLIB ${korvane_mingw_triple}-gcc-ranlib-posix CACHE FILEPATH "Ranlib")
+find_program(KORVANE_MINGW_DLLTOOL ${korvane_mingw_triple}-dlltool)
+
+# The dependency prefix reaches try_compile projects too.
+if(NOT KORVANE_WINDOWS_PREFIX AND DEFINED ENV{KORVANE_WINDOWS_PREFIX})
+  set(KORVANE_WINDOWS_PREFIX "$ENV{KORVANE_WINDOWS_PREFIX}")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KORVANE_WINDOWS_PREFIX)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${korvane_mingw_triple})
+if(KORVANE_WINDOWS_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${KORVANE_WINDOWS_PREFIX}")
+  list(APPEND CMAKE_PREFIX_PATH "${KORVANE_WINDOWS_PREFIX}")
+endif()
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
