@@ -26,6 +26,12 @@
  *   textLength, text, pointCount, pointsX and pointsY already written; the
  *   ImageInfo is then as it was.
  *
+ * Images: every entry that wraps the host's image (the image operations,
+ * DetectQrCode and WriteImage) refuses a NULL ImageInfo and an ImageInfo.type
+ * outside 0 to 4095. OpenCV keeps only the low 12 bits of a type, so -1 would
+ * be read as 512 channels of 16-bit floats (1024 bytes a pixel) and Invert
+ * would read far past the host's buffer.
+ *
  * Recording: what the guarded table refuses. The guarded processor remembers
  * the width, height and colour mode of each OpenWriter that answered true, and
  * the size and type of the frame of each ReadFrame that answered true. It

@@ -1,5 +1,6 @@
 // The checks of the entries that do not record: the capture entries, which go
-// through as they are, and the image operations.
+// through as they are, and the image operations, which take only images whose
+// record can be read and whose type OpenCV reads as given.
 #include "entry_checks.h"
 
 #include <string>
@@ -10,7 +11,19 @@ namespace {
 // OpenCV's polylines takes thicknesses up to this (its MAX_THICKNESS).
 constexpr int32_t kMaxThickness = 32767;
 
+// The host's image as an image operation wraps it.
+std::string ImageRefusal(const ImageInfo* image) {
+  if (image == nullptr) return "image is NULL";
+  return ImageTypeRefusal(image->type);
+}
+
 }  // namespace
+
+std::string ImageTypeRefusal(int32_t type) {
+  if (type >= 0 && type <= 0xFFF) return {};
+  return "image type " + std::to_string(type) +
+         " is not an OpenCV element type: 0 to 4095, depth + 8 x (channels - 1)";
+}
 
 // Release, the capture entries and the setters: nothing checked, nothing kept.
 std::string RefuseRelease(const RecordingState&) { return {}; }
@@ -30,27 +43,29 @@ void KeepSetPositionFrame(RecordingState&, bool, int32_t) noexcept {}
 std::string RefuseSetFps(const RecordingState&, double) { return {}; }
 void KeepSetFps(RecordingState&, bool, double) noexcept {}
 
-// The image operations keep nothing of their outcome.
-std::string RefuseFlipVertical(const RecordingState&, ImageInfo*) { return {}; }
+// The image operations check the image and keep nothing of their outcome.
+std::string RefuseFlipVertical(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
 void KeepFlipVertical(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseFlipHorizontal(const RecordingState&, ImageInfo*) { return {}; }
+std::string RefuseFlipHorizontal(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
 void KeepFlipHorizontal(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseInvert(const RecordingState&, ImageInfo*) { return {}; }
+std::string RefuseInvert(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
 void KeepInvert(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseDilate(const RecordingState&, ImageInfo*) { return {}; }
+std::string RefuseDilate(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
 void KeepDilate(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseErode(const RecordingState&, ImageInfo*) { return {}; }
+std::string RefuseErode(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
 void KeepErode(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseToGray(const RecordingState&, ImageInfo*) { return {}; }
+std::string RefuseToGray(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
 void KeepToGray(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseThresholdOtsu(const RecordingState&, ImageInfo*) { return {}; }
+std::string RefuseThresholdOtsu(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
 void KeepThresholdOtsu(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseThresholdFixed(const RecordingState&, ImageInfo*, int32_t) { return {}; }
+std::string RefuseThresholdFixed(const RecordingState&, ImageInfo* image, int32_t) {
+  return ImageRefusal(image);
+}
 void KeepThresholdFixed(RecordingState&, bool, ImageInfo*, int32_t) noexcept {}
-std::string RefuseLabelComponents(const RecordingState&, ImageInfo*) { return {}; }
+std::string RefuseLabelComponents(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
 void KeepLabelComponents(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseMaskInRange(const RecordingState&, ImageInfo*, const uint8_t*, const uint8_t*) {
-  return {};
+std::string RefuseMaskInRange(const RecordingState&, ImageInfo* image, const uint8_t*, const uint8_t*) {
+  return ImageRefusal(image);
 }
 void KeepMaskInRange(RecordingState&, bool, ImageInfo*, const uint8_t*, const uint8_t*) noexcept {}
 
@@ -58,6 +73,7 @@ void KeepMaskInRange(RecordingState&, bool, ImageInfo*, const uint8_t*, const ui
 // OpenCV's drawing refuses are refused before anything is read or written.
 std::string RefuseDetectQrCode(const RecordingState&, ImageInfo* image, QrCodeResult* result) {
   if (image == nullptr || result == nullptr) return "image or result is NULL";
+  if (std::string refusal = ImageTypeRefusal(image->type); !refusal.empty()) return refusal;
   if (result->drawOutline != 0 &&
       (result->outlineThickness < 0 || result->outlineThickness > kMaxThickness)) {
     return "outlineThickness must be 0 to 32767 when drawOutline is set, got " +

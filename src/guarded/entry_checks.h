@@ -13,6 +13,7 @@
 // WriteImage) have theirs in recording_rules.cpp, the others in entry_checks.cpp.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "entry_list.h"
@@ -25,5 +26,11 @@ namespace korvane::guarded {
   void Keep##op(RecordingState& state, bool answer KORVANE_STRIP params) noexcept;
 KORVANE_ENTRY_LIST(KORVANE_DECLARE_ENTRY_CHECKS)
 #undef KORVANE_DECLARE_ENTRY_CHECKS
+
+// An ImageInfo.type that is not an OpenCV element type, 0 to 4095 (depth in
+// bits 0 to 2, channels - 1 in bits 3 to 11): OpenCV keeps only the low 12
+// bits of what it is given, so -1 would be read as 512 channels of 16-bit
+// floats, far beyond the host's buffer. "" for a valid type.
+std::string ImageTypeRefusal(int32_t type);
 
 }  // namespace korvane::guarded

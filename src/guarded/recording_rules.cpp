@@ -68,8 +68,7 @@ std::string DepthName(int32_t depth) {
 std::string FrameRefusal(const RecordingState& state, const FrameShape& frame) {
   if (!state.writer) return "no writer is open: OpenWriter first, and check that it answered true";
   const FrameShape& writer = *state.writer;
-  if (frame.type < 0 || frame.type > 0xFFF)
-    return "the frame's type " + std::to_string(frame.type) + " is not valid";
+  if (std::string refusal = ImageTypeRefusal(frame.type); !refusal.empty()) return refusal;
   const int32_t channels = ChannelsOf(frame.type);
   const int32_t expectedChannels = ChannelsOf(writer.type);
   if (DepthOf(frame.type) != KORVANE_8U) {
