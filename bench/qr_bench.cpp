@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "qr/qr_corpus.h"
 #include "qr/qr_hard_fixtures.h"
@@ -222,17 +223,26 @@ void CameraClipFrames(benchmark::State& state, const std::string& reader) {
   if (!read) return state.SkipWithError("reader not in this build");
   if (Clip().empty()) return state.SkipWithError("no clip: needs the photos and ffmpeg");
   std::vector<double> wall, cpu;
-  int reads = 0, fires = 0;
+  int reads = 0, fires = 0, patterns = 0;
   for (auto _ : state) {
     Clip().ForEachFrame([&](const cv::Mat& frame) {
       const double w = WallMs(), c = ProcessCpuMs();
       reads += read(frame).empty() ? 0 : 1;
       cpu.push_back(ProcessCpuMs() - c);
       wall.push_back(WallMs() - w);
-      fires += korvane::HoldsFinderPair(korvane::FindFinderPatterns(GrayOf(frame))) ? 1 : 0;
+      const std::vector<korvane::FinderPattern> found = korvane::FindFinderPatterns(GrayOf(frame));
+      fires += korvane::HoldsFinderPair(found) ? 1 : 0;
+      patterns += found.empty() ? 0 : 1;
     });
   }
   state.counters["frames"] = static_cast<double>(wall.size());
+  const auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (const double x : v) sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+  };
+  state.counters["wall_mean_ms"] = mean(wall);
+  state.counters["cpu_mean_ms"] = mean(cpu);
   state.counters["wall_p50_ms"] = Percentile(wall, 0.5);
   state.counters["wall_p99_ms"] = Percentile(wall, 0.99);
   state.counters["wall_max_ms"] = Percentile(wall, 1.0);
@@ -240,6 +250,50 @@ void CameraClipFrames(benchmark::State& state, const std::string& reader) {
   state.counters["cpu_max_ms"] = Percentile(cpu, 1.0);
   state.counters["reads"] = reads;
   state.counters["evidence_fires"] = fires;
+  state.counters["pattern_frames"] = patterns;
+}
+
+// ---- Streams -------------------------------------------------------------------
+
+// Every fifth frame of the clip, kept in memory for the streams.
+const std::vector<cv::Mat>& ClipSample() {
+  static const std::vector<cv::Mat> frames = [] {
+    std::vector<cv::Mat> sample;
+    int n = 0;
+    Clip().ForEachFrame([&](const cv::Mat& frame) {
+      if (n++ % 5 == 0) sample.push_back(frame.clone());
+    });
+    return sample;
+  }();
+  return frames;
+}
+
+// `streams` threads, each with a reader of its own (a processor for the chain)
+// reading the sampled clip frames three times: frames per second of all
+// threads together, and the process CPU per frame.
+void Streams(benchmark::State& state, const std::string& reader) {
+  const int streams = static_cast<int>(state.range(0));
+  if (ClipSample().empty()) return state.SkipWithError("no clip: needs the photos and ffmpeg");
+  if (!Named(reader)) return state.SkipWithError("reader not in this build");
+  double framesPerSecond = 0, cpuPerFrame = 0;
+  for (auto _ : state) {
+    std::vector<Reader> readers;
+    for (int i = 0; i < streams; ++i) readers.push_back(Named(reader));
+    const double w = WallMs(), c = ProcessCpuMs();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < streams; ++i) {
+      threads.emplace_back([&, i] {
+        for (int round = 0; round < 3; ++round)
+          for (const cv::Mat& frame : ClipSample()) benchmark::DoNotOptimize(readers[i](frame));
+      });
+    }
+    for (auto& t : threads) t.join();
+    const double frames = 3.0 * streams * static_cast<double>(ClipSample().size());
+    framesPerSecond = frames / ((WallMs() - w) / 1000);
+    cpuPerFrame = (ProcessCpuMs() - c) / frames;
+  }
+  state.counters["frames_per_s"] = framesPerSecond;
+  state.counters["cpu_per_frame_ms"] = cpuPerFrame;
 }
 
 // ---- In turns -----------------------------------------------------------------
@@ -322,6 +376,15 @@ void Register() {
     benchmark::RegisterBenchmark(("CameraClip/" + reader).c_str(), CameraClipFrames, reader)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+  }
+  for (const std::string reader : {"DetectQrCode", "zxing"}) {
+    benchmark::RegisterBenchmark(("Streams/" + reader).c_str(), Streams, reader)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Arg(1)
+        ->Arg(8)
+        ->Arg(15);
   }
   const std::vector<std::pair<std::string, std::string>> pairs = {
       {"OpenCvDetect", "photo480"}, {"OpenCvDetect", "plain480"}, {"OpenCvDetect", "cluttered480"},

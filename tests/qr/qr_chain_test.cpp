@@ -128,12 +128,24 @@ const std::vector<ChainCase>& ChainCases() {
        "q",
        kCorners,
        {"zxingQuick"}},
-      // Nothing anywhere: the broad stage finds no reason for the costly ones.
-      {"NothingAnywhere", {640, 480}, [](Script&) {}, "", {}, kBroad},
+      // Nothing anywhere, not even a finder pattern: no reason for the broad
+      // stage, which costs several times the quick pass.
+      {"NothingAnywhere", {640, 480}, [](Script&) {}, "", {}, {"zxingQuick", "finders"}},
+      // A code that zxing's quick pass located but did not read is reason enough.
+      {"QuickCandidateIsAReason",
+       {640, 480},
+       [](Script& s) {
+         s.zxingQuick = [](const cv::Mat&) { return Candidate(); };
+         s.zbar = [](const cv::Mat& g) { return DecodedInTheMiddle(g, "zbar"); };
+       },
+       "zbar",
+       kMiddleOf640,
+       kBroad},
       // Broad readings by rank: OpenCV's decode, then zxing's, then ZBar's.
       {"BroadRanksOpenCvFirst",
        {640, 480},
        [](Script& s) {
+         s.finders = OnePattern;
          s.opencv = [](const cv::Mat&) { return Decoded("opencv"); };
          s.zxingHarder = [](const cv::Mat&) { return Decoded("zxing"); };
          s.zbar = [](const cv::Mat&) { return Decoded("zbar"); };
@@ -141,10 +153,14 @@ const std::vector<ChainCase>& ChainCases() {
        "opencv",
        kCorners,
        kBroad},
-      // ZBar reads a smaller copy; its corners come back in the image's pixels.
+      // One finder pattern is a reason too. ZBar reads a smaller copy; its
+      // corners come back in the image's pixels.
       {"BroadZbarAlone",
        {640, 480},
-       [](Script& s) { s.zbar = [](const cv::Mat& g) { return DecodedInTheMiddle(g, "zbar"); }; },
+       [](Script& s) {
+         s.finders = OnePattern;
+         s.zbar = [](const cv::Mat& g) { return DecodedInTheMiddle(g, "zbar"); };
+       },
        "zbar",
        kMiddleOf640,
        kBroad},
@@ -161,18 +177,19 @@ const std::vector<ChainCase>& ChainCases() {
        "around",
        kCorners,
        BroadAnd({"wechatAround"})},
-      // A candidate with no finder pattern anywhere near is a false one: no
-      // WeChat at all.
+      // OpenCV's candidate with no finder pattern anywhere near is a false
+      // one: WeChat is not asked there, only where zxing located a code.
       {"CandidateWithoutFinders",
        {640, 480},
        [](Script& s) {
+         s.zxingQuick = [](const cv::Mat&) { return Candidate({{10, 20}, {90, 20}, {90, 100}, {10, 100}}); };
          s.opencv = [](const cv::Mat&) { return Candidate(); };
-         s.wechatAround = [](const std::vector<cv::Point>&) { return "around"; };
+         s.wechatAround = [](const std::vector<cv::Point>& c) { return c == kCorners ? "false" : ""; };
          s.wechatWhole = [] { return "whole"; };
        },
-       "",
-       {},
-       kBroad},
+       "whole",
+       {{10, 20}, {90, 20}, {90, 100}, {10, 100}},  // where zxing located it
+       BroadAnd({"wechatAround", "wechatWhole"})},
       // zxing's quick pass located what its harder passes did not: the WeChat
       // decoder reads around that.
       {"QuickCandidate",
@@ -211,6 +228,7 @@ const std::vector<ChainCase>& ChainCases() {
       {"SmallImageInAMargin",
        {300, 300},
        [](Script& s) {
+         s.finders = OnePattern;
          s.zxingHarder = [](const cv::Mat& g) {
            if (g.cols != 300 + 2 * kMargin300) return QrReading{};
            return QrReading{"framed",
@@ -227,6 +245,7 @@ const std::vector<ChainCase>& ChainCases() {
       {"LargeImageWithoutMargin",
        {1280, 720},
        [](Script& s) {
+         s.finders = OnePattern;
          s.zxingHarder = [](const cv::Mat& g) { return g.cols > 1280 ? Decoded("framed") : QrReading{}; };
          s.zbar = [](const cv::Mat& g) { return g.cols > 1280 ? Decoded("framed") : QrReading{}; };
        },
@@ -265,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Chain, ::testing::ValuesIn(ChainCases()),
 TEST(ChainFailure, ReaderExceptionsPassOut) {
   for (const char* failing : {"zxingQuick", "opencv", "zxingHarder", "zbar"}) {
     Script script;
+    script.finders = OnePattern;
     const Script::Read raise = [](const cv::Mat&) -> QrReading { throw std::runtime_error("reader failed"); };
     const std::string name = failing;
     (name == "zxingQuick" ? script.zxingQuick

@@ -190,6 +190,55 @@ inline std::vector<HardFixture> HardFixtures() {
     const cv::Mat shown = Scaled(page, 4);
     add("moire/monitor", text, OnMonitor(shown, 4, 0.55, 3));
   }
+  // Finder patterns drawn with a small centre, as some generators style them
+  // (a dark square of 2 modules in a light 3-module field), on a dark surround.
+  {
+    const std::string text = "hard/styledFinder/smallCentres";
+    cv::Mat symbol = BareSymbol(text, Level::CORRECT_LEVEL_H);
+    cv::copyMakeBorder(symbol, symbol, 2, 2, 2, 2, cv::BORDER_CONSTANT, cv::Scalar(255));
+    constexpr int kModule = 10;
+    cv::Mat code = Scaled(symbol, kModule);
+    for (const cv::Point f :
+         {cv::Point(2, 2), cv::Point(symbol.cols - 9, 2), cv::Point(2, symbol.rows - 9)}) {
+      cv::rectangle(code, cv::Rect((f.x + 2) * kModule, (f.y + 2) * kModule, 3 * kModule, 3 * kModule),
+                    cv::Scalar(255), cv::FILLED);
+      cv::rectangle(code,
+                    cv::Rect((f.x + 2) * kModule + kModule / 2, (f.y + 2) * kModule + kModule / 2,
+                             2 * kModule, 2 * kModule),
+                    cv::Scalar(0), cv::FILLED);
+    }
+    cv::copyMakeBorder(code, code, 40, 40, 40, 40, cv::BORDER_CONSTANT, cv::Scalar(50));
+    cv::GaussianBlur(code, code, cv::Size(), 2.5);
+    add("styledFinder/smallCentres", text, code);
+  }
+  // A print whose dark modules stand apart, with white gaps between them that
+  // break the finder rings.
+  {
+    const std::string text = "hard/printGaps/whiteGaps";
+    const cv::Mat symbol = BareSymbol(text, Level::CORRECT_LEVEL_M);
+    constexpr int kModule = 8, kGap = 2;
+    cv::Mat print((symbol.rows + 8) * kModule, (symbol.cols + 8) * kModule, CV_8UC1, cv::Scalar(235));
+    for (int y = 0; y < symbol.rows; ++y)
+      for (int x = 0; x < symbol.cols; ++x)
+        if (symbol.at<uchar>(y, x) == 0)
+          cv::rectangle(print,
+                        cv::Rect((x + 4) * kModule + kGap, (y + 4) * kModule + kGap, kModule - 2 * kGap,
+                                 kModule - 2 * kGap),
+                        cv::Scalar(30), cv::FILLED);
+    cv::GaussianBlur(print, print, cv::Size(), 0.7);
+    add("printGaps/whiteGaps", text, print);
+  }
+  // A picture blended into the modules, as decorated codes carry one.
+  {
+    const std::string text = "hard/blendedPicture";
+    const cv::Mat code = Scaled(EncodeWithOpenCv(text), 8);
+    cv::Mat picture;
+    cv::cvtColor(ClutteredFrame(11), picture, cv::COLOR_BGR2GRAY);
+    cv::resize(picture, picture, code.size());
+    cv::Mat blended;
+    cv::addWeighted(code, 0.2, picture, 0.8, 0, blended);
+    add("blendedPicture/80percent", text, blended);
+  }
   // Perspective and blur together.
   {
     const std::string text = "hard/perspectiveAndBlur";

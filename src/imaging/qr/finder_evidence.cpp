@@ -35,14 +35,17 @@ Square SquareOf(const std::vector<cv::Point>& contour) {
 }
 
 // The outer ring, the ring's hole and the centre square have areas of 49, 25
-// and 9 modules; perspective and blur move them, so the bounds are wide. The
+// and 9 modules; perspective and blur move them, and some generators draw the
+// centre smaller (2 modules: 49/4 and 25/4), so the bounds are wide. Narrower
+// ones lost two phone-screen photos; these let a pattern show on 25 of 300
+// code-free camera frames (qr_bench CameraClip, pattern_frames). The
 // three share a centre and the outer one is a filled, convex-looking shape.
 bool IsFinderPattern(const std::vector<cv::Point>& outer, const std::vector<cv::Point>& hole,
                      const std::vector<cv::Point>& centre) {
   const Square o = SquareOf(outer), h = SquareOf(hole), c = SquareOf(centre);
   if (o.area < kMinOuterArea || h.area <= 0 || c.area <= 0) return false;
   const double outerToCentre = o.area / c.area, holeToCentre = h.area / c.area;
-  if (outerToCentre < 2.5 || outerToCentre > 14 || holeToCentre < 1.3 || holeToCentre > 6) return false;
+  if (outerToCentre < 2.5 || outerToCentre > 16 || holeToCentre < 1.3 || holeToCentre > 13) return false;
   const double side = std::sqrt(o.area);
   if (cv::norm(o.centre - c.centre) > 0.2 * side || cv::norm(h.centre - c.centre) > 0.2 * side) return false;
   const cv::RotatedRect box = cv::minAreaRect(outer);
@@ -78,11 +81,16 @@ std::vector<FinderPattern> FindAtScale(const cv::Mat& gray, double factor) {
 std::vector<FinderPattern> FindFinderPatterns(const cv::Mat& gray) {
   const double factor = std::min(1.0, static_cast<double>(kEvidenceSide) / std::max(gray.cols, gray.rows));
   std::vector<FinderPattern> patterns = FindAtScale(gray, factor);
-  // A second look at half that size, where a screen's pixel grid or fine
-  // texture over the code averages out.
+  // Looks at half and a quarter of that size, where a screen's pixel grid,
+  // fine texture over the code or white gaps between printed modules average
+  // out and the rings close. Only a pair counts there: coarse copies of busy
+  // scenes show single ring-like blobs.
   if (HoldsFinderPair(patterns)) return patterns;
-  std::vector<FinderPattern> coarser = FindAtScale(gray, factor / 2);
-  return HoldsFinderPair(coarser) ? coarser : patterns;
+  for (const double coarser : {factor / 2, factor / 4}) {
+    std::vector<FinderPattern> found = FindAtScale(gray, coarser);
+    if (HoldsFinderPair(found)) return found;
+  }
+  return patterns;
 }
 
 namespace {

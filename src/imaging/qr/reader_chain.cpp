@@ -3,19 +3,24 @@
 // the ones before it decoded nothing:
 // 1. Quick: zxing-cpp on the gray image. It is the fastest reader and reads most
 //    plain codes, so frames with a plain code cost little more than zxing alone.
-// 2. Broad, side by side on OpenCV's thread pool: OpenCV's detector on a copy of
-//    at most 800 px (it only locates, for stage 3), ZBar on every line of a
-//    small copy, zxing's harder passes (smoothed, negative), and a search for
-//    finder patterns on a small copy: cheap evidence that a code is there.
-//    Small images are read once more inside a white margin (a quiet zone).
+//    Where it reads nothing, a search for finder patterns on a small copy:
+//    cheap evidence that a code is there. Both run on the caller's thread.
+// 2. Broad, only where that search saw a pattern or zxing located a code, side
+//    by side on OpenCV's thread pool: OpenCV's detector on a copy of at most
+//    800 px (it only locates, for stage 3), ZBar on every line of a small copy
+//    and zxing's harder passes (smoothed, negative). Run on every frame, this
+//    stage cost three times the quick pass on code-free camera frames; it runs
+//    on 25 of their 300 (qr_bench CameraClip). Small images are read once more
+//    inside a white margin (a quiet zone).
 // 3. Around each code that the detector or zxing located, the WeChat decoder: it
 //    reads blurred, glared and damaged codes the others miss, in a few ms there.
 //    The detector's candidates also turn up on code-free frames, so one counts
 //    only where finder patterns back it.
 // 4. Where there is evidence of a code that nobody read (two finder patterns
 //    or a candidate), ZBar on a larger copy and the WeChat decoder on the whole
-//    image, at most 960 px. WeChat reads codes that no one else even locates,
-//    but costs tens of ms on a frame, so frames without evidence never pay it.
+//    image, at most 960 px, and at half that size. WeChat reads codes that no
+//    one else even locates, but costs tens of ms on a frame, so frames without
+//    evidence never pay it.
 // An image that the readers cannot take goes to OpenCV's detector alone, which
 // raises OpenCV's own exception for it.
 #include <algorithm>
@@ -169,11 +174,9 @@ struct BroadReadings {
   std::vector<FinderPattern> finders;
 };
 
-BroadReadings ReadBroadly(const ChainReaders& readers, const cv::Mat& gray) {
-  BroadReadings r;
+void ReadBroadly(const ChainReaders& readers, const cv::Mat& gray, BroadReadings& r) {
   RunSideBySide({
       [&] { r.opencv = ReadScaledDown(gray, kDetectorSide, readers.opencv); },
-      [&] { r.finders = readers.finders(gray); },
       [&] { r.zxing = ReadWithQuietZone(gray, readers.zxingHarder); },
       [&] {
         r.zbar = ReadWithQuietZone(
@@ -182,7 +185,26 @@ BroadReadings ReadBroadly(const ChainReaders& readers, const cv::Mat& gray) {
           r.zbar = ReadWithZbarLarge(readers, gray);
       },
   });
-  return r;
+}
+
+// Runs `work` on the caller's thread with the OpenCV calls inside it kept
+// there too: OpenCV runs a parallel loop that is nested in another one in
+// line. Small work then wakes no pool threads, which spin on after it: a
+// plain 640x480 code cost 1.44 ms wall and 2.32 ms CPU with them, 1.42 and
+// 1.42 without (qr_bench InTurns/zxing/code480). OpenCV keeps one such mark
+// for the whole process, so other threads' OpenCV calls also run in line
+// while this runs; the host's thread settings are left as they are.
+template <typename Work>
+auto InLine(Work work) {
+  decltype(work()) result{};
+  cv::parallel_for_(cv::Range(0, 1), [&](const cv::Range&) { result = work(); });
+  return result;
+}
+
+// The broad readers cost several times the quick pass on a frame without a
+// code; they run where a pattern or zxing's candidate hints at a code.
+bool ReasonToLookBroadly(const QrReading& quick, const std::vector<FinderPattern>& finders) {
+  return quick.corners.size() == 4 || !finders.empty();
 }
 
 // Stage 3: a text read here belongs to the candidate it was read around.
@@ -242,10 +264,17 @@ QrReading ReadQrCode(const cv::Mat& image, const ChainReaders& readers) {
     // OpenCV raises its own exception for what it refuses.
     return readers.opencv(image);
   }
-  const cv::Mat gray = GrayOf(image);
-  QrReading quick = readers.zxingQuick(gray);
+  BroadReadings broad;
+  cv::Mat gray;
+  QrReading quick = InLine([&] {
+    gray = GrayOf(image);
+    QrReading q = readers.zxingQuick(gray);
+    if (q.text.empty()) broad.finders = readers.finders(gray);
+    return q;
+  });
   if (!quick.text.empty()) return quick;
-  BroadReadings broad = ReadBroadly(readers, gray);
+  if (!ReasonToLookBroadly(quick, broad.finders)) return QrReading{};
+  ReadBroadly(readers, gray, broad);
   for (QrReading* reading : {&broad.opencv, &broad.zxing, &broad.zbar}) {
     if (!reading->text.empty()) return std::move(*reading);
   }
