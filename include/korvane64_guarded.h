@@ -33,40 +33,35 @@
  * would read far past the host's buffer.
  *
  * Recording: what the guarded table refuses. The guarded processor remembers
- * the width, height and colour mode of each OpenWriter that answered true, and
- * the size and type of the frame of each ReadFrame that answered true. It
- * forgets the writer at CloseWriter, at an OpenWriter that answers false or
- * raises, and at Release; it forgets the frame at a ReadFrame that answers
- * false or raises (the library's frame is then empty or stale). CloseCapture
- * keeps the frame. These calls are refused, with a message that says what was
- * expected ("writer expects 64x48 frames with 3 channels, got 640x480 with 3"):
+ * the width, height and colour mode of each OpenWriter that answered true,
+ * whether its file holds one image, and the size and type of the frame of each
+ * ReadFrame that answered true. It forgets the writer at CloseWriter, at an
+ * OpenWriter that answers false or raises, and at Release; it forgets the
+ * frame at a ReadFrame that answers false or raises (the library's frame is
+ * then empty or stale). CloseCapture keeps the frame. These calls are refused,
+ * with a message that says what was expected ("writer expects 64x48 frames
+ * with 3 channels, got 640x480 with 3"):
  * - WriteImage or WriteFrame with no writer open; WriteFrame with no frame;
  * - a frame whose type is not 8-bit unsigned, or whose width, height or
  *   channel count differ from the writer's (3 channels for a colour writer,
  *   1 for a gray one): OpenCV's writer drops such frames without a word;
+ * - a second frame for a still image's file (an image extension such as .png
+ *   or .jpg with no frame counter like %03d in the file name): OpenCV's
+ *   writer keeps the first and drops the others;
  * - OpenWriter with a NULL path, or with settings that no file stores
- *   faithfully, as measured through this table with ffprobe -count_frames:
- *   - width or height below 1 (-5 x -5 opened and left an undecodable file);
- *   - an odd width or height: OpenCV's FFmpeg writer stores 321 x 241 as
- *     320 x 240 with every codec tried (MJPG, XVID, mp4v, avc1, FFV1, ...);
- *   - (width + 128) x (height + 128) of 268435455 or more (16384 x 16384):
- *     FFmpeg neither writes nor reads such frames, OpenCV falls back to its own
- *     MJPEG writer, and no reader of this build decodes the file;
- *   - MJPG wider or higher than 65535: JPEG keeps 16 bits a side (70000 is
- *     stored as 4464, 65536 as an invalid 0);
- *   - fps not finite or not above 0 (an infinite fps never returns from
- *     OpenCV; 0, negative and NaN answer false);
- *   - fps above 1000 for .avi, .mkv, .webm, .asf, .wmv and .flv files: their
- *     timestamps are 1 ms or coarser: AVI kept 30 of 50 frames at 1001 fps
- *     and 12 at 10000, ASF 7 of 20 at 10000, and Matroska and FLV store a
- *     rate of 1000 with frames sharing timestamps.
- * A refused OpenWriter reaches nothing: a writer that was open stays open.
- * Kept on purpose: fps above 1000 in .mp4, .mov and .ogv (all frames and the
- * rate stored up to 10000); the frame rates that MPEG-1/2 (.mpg) round to
- * their standard ones (frames all stored); and OpenCV's image-sequence writer
- * (a path with %d and a code FFmpeg does not know), which would store odd
- * sizes whole but is refused them too, since which writer OpenCV picks is not
- * known before it is opened.
+ *   faithfully: sizes below 1, odd sizes, sizes FFmpeg cannot read back, MJPG
+ *   (in any case: 'mjpg' too) wider or higher than FFmpeg's JPEG encoder
+ *   takes, an fps that is not a positive finite number or too small for
+ *   OpenCV's FFmpeg writer, more than 1000 fps in containers with millisecond
+ *   timestamps, and a % in the folder part of an image path. These reach
+ *   nothing: a writer that was open stays open.
+ * - OpenWriter that OpenCV opened with a backend whose files were not
+ *   measured (anything but its FFmpeg writer, its image sequence writer and
+ *   its own MJPEG writer; the last at whole frame rates only): OpenCV tries
+ *   its other backends where FFmpeg refuses, and GStreamer's left files of 0
+ *   bytes and hung in WriteImage. Such a writer is closed again and the file
+ *   it made removed; OpenCV had already closed the writer open before.
+ * The limits, with what was measured for each, are in docs/guarded-table.md.
  *
  * Errors are kept per processor; processors share nothing.
  */

@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   libopencv-contrib-dev
   mono-mcs mono-runtime fp-compiler
+  gstreamer1.0-plugins-good
 )
 
 missing=()

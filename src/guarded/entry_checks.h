@@ -10,14 +10,14 @@
 // A check that is missing, or whose parameters differ from its entry's (even
 // by a const), leaves the declared one undefined and the library fails to link.
 // The recording entries (ReadFrame, OpenWriter, CloseWriter, WriteFrame,
-// WriteImage) have theirs in recording_rules.cpp, the others in entry_checks.cpp.
+// WriteImage) have theirs in recording_checks.cpp, the others in entry_checks.cpp.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "entry_list.h"
-#include "recording_rules.h"
+#include "recording_checks.h"
 
 namespace korvane::guarded {
 

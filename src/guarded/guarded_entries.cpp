@@ -50,6 +50,16 @@ Result Guard(KorvaneProcessor* self, Entry KorvaneTable::*entry,
     } else {
       answer = std::apply(run, args);
     }
+    if constexpr (Slot == KORVANE_SLOT_OPEN_WRITER) {
+      // Which backend OpenCV opened the writer with is known only now.
+      if (answer) {
+        const std::string afterwards = ConfirmOpenWriter(guarded->real, std::get<0>(args), std::get<2>(args));
+        if (!afterwards.empty()) {
+          error.Record(KORVANE_ERROR_REFUSED, Slot, 0, afterwards.c_str());
+          answer = false;
+        }
+      }
+    }
   } catch (const cv::Exception& e) {
     answer = false;
     error.Record(KORVANE_ERROR_OPENCV, Slot, e.code, Reason(e),

@@ -7,7 +7,7 @@
 
 #include "entry_list.h"
 #include "korvane64_guarded.h"
-#include "recording_rules.h"
+#include "recording_checks.h"
 
 namespace korvane::guarded {
 

@@ -1,9 +1,12 @@
 // The processor's interface: 25 operations in a fixed slot order. The table's
-// entries reach the processor only through these virtual calls.
+// entries reach the processor only through these virtual calls; one more,
+// after them, serves the guarded table (src/guarded), which is built from the
+// same sources and calls it through the processor in slot 0.
 #pragma once
 
 #include <cstdint>
 #include <opencv2/core/mat.hpp>
+#include <string>
 
 #include "korvane64.h"
 
@@ -37,6 +40,9 @@ class IKorvane {
   virtual void LabelComponents(ImageInfo* image) = 0;                                          // 22
   virtual void MaskInRange(ImageInfo* image, const uint8_t* lower, const uint8_t* upper) = 0;  // 23
   virtual bool DetectQrCode(ImageInfo* image, QrCodeResult* result) = 0;                       // 24
+  // Internal, no entry: the OpenCV backend of the open writer
+  // (cv::VideoWriter::getBackendName), "" when it is closed.
+  virtual std::string WriterBackend() = 0;  // 25
 
  protected:
   // Not virtual: a processor is destroyed only through its own Release.

@@ -32,6 +32,7 @@ class Korvane final : public IKorvane {
   void CloseWriter() override;
   void WriteFrame() override;
   void WriteImage(const ImageInfo* image) override;
+  std::string WriterBackend() override;
 
   // Basic image operations
   void FlipVertical(ImageInfo* image) override;

@@ -25,4 +25,7 @@ void Korvane::WriteFrame() { writer.write(frame); }
 // host's changes and no result is published.
 void Korvane::WriteImage(const ImageInfo* image) { writer.write(WrapImage(*image)); }
 
+// For the guarded table, which takes the files of some backends only.
+std::string Korvane::WriterBackend() { return writer.isOpened() ? writer.getBackendName() : std::string(); }
+
 }  // namespace korvane

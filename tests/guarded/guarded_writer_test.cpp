@@ -5,12 +5,14 @@
 // is read back from the file with ffprobe.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 #include <string>
 
 #include "support/guarded_library.h"
@@ -202,11 +204,19 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInfinity = std::numeric_limits<double>::infinity();
 
 // Measured: each of these opens (or, for infinity, never returns) and then
-// loses frames, pixels or the rate.
+// loses frames, pixels or the rate, or is refused by OpenCV's FFmpeg writer
+// and then opened by another backend (GStreamer's, where its plugins are
+// installed: a file of 0 bytes, or a WriteImage that never returns).
 const WriterCase kRefusedWriters[] = {
-    {"MJPG wider than JPEG keeps (decodes 4464 wide)", "w70000.avi", "MJPG", 25, 70000, 8, "at most 65535"},
-    {"MJPG 65536 wide (undecodable)", "w65536.avi", "MJPG", 25, 65536, 8, "at most 65535"},
-    {"MJPG 65536 high", "h65536.avi", "MJPG", 25, 8, 65536, "at most 65535"},
+    {"MJPG wider than JPEG keeps (decodes 4464 wide)", "w70000.avi", "MJPG", 25, 70000, 8, "at most 65500"},
+    {"MJPG 65536 wide (undecodable)", "w65536.avi", "MJPG", 25, 65536, 8, "at most 65500"},
+    {"MJPG 65536 high", "h65536.avi", "MJPG", 25, 8, 65536, "at most 65500"},
+    {"MJPG 65502 wide (FFmpeg refuses it)", "w65502.avi", "MJPG", 25, 65502, 8, "at most 65500"},
+    {"MJPG 65534 wide", "w65534.avi", "MJPG", 25, 65534, 8, "at most 65500"},
+    {"MJPG 65534 high in Matroska", "h65534.mkv", "MJPG", 25, 8, 65534, "at most 65500"},
+    {"lower-case mjpg 65534 wide", "l65534.avi", "mjpg", 25, 65534, 8, "at most 65500"},
+    {"lower-case mjpg 70000 wide", "l70000.avi", "mjpg", 25, 70000, 8, "at most 65500"},
+    {"mixed-case Mjpg 65536 high", "m65536.avi", "Mjpg", 25, 8, 65536, "at most 65500"},
     {"negative size", "negative.avi", "MJPG", 25, -5, -5, "must be positive, got -5x-5"},
     {"zero width", "zero.avi", "MJPG", 25, 0, 48, "must be positive, got 0x48"},
     {"odd size, MJPG", "odd.avi", "MJPG", 25, 321, 241, "must be even"},
@@ -214,6 +224,7 @@ const WriterCase kRefusedWriters[] = {
     {"odd size, mp4v", "odd.mp4", "mp4v", 25, 321, 241, "must be even"},
     {"odd size, avc1", "odd-avc1.mp4", "avc1", 25, 321, 241, "must be even"},
     {"odd size, FFV1", "odd.mkv", "FFV1", 25, 321, 241, "must be even"},
+    {"odd size, PNG", "odd.png", "png ", 1, 321, 241, "must be even"},
     {"odd height only", "odd-height.avi", "MJPG", 25, 64, 47, "must be even"},
     {"too large to read back", "huge.avi", "MJPG", 25, 16384, 16384, "too large to be read back"},
     {"fps 1500, MJPG in AVI", "fast.avi", "MJPG", 1500, 64, 48, "AVI keeps at most 1000 fps"},
@@ -225,6 +236,14 @@ const WriterCase kRefusedWriters[] = {
     {"fps NaN", "nan.avi", "MJPG", kNaN, 64, 48, "positive finite number, got nan"},
     {"fps infinite (OpenCV spins for ever)", "inf.avi", "MJPG", kInfinity, 64, 48,
      "positive finite number, got inf"},
+    {"fps 0.001 (FFmpeg refuses it)", "fps-milli.avi", "MJPG", 0.001, 64, 48, "above 0.001"},
+    {"fps 1e-6 (10 frames stored as 701)", "fps-micro.avi", "MJPG", 1e-6, 64, 48, "above 0.001"},
+    {"fps 1e-9 (10 frames stored as 3 million)", "fps-nano.avi", "MJPG", 1e-9, 64, 48, "above 0.001"},
+    {"fps 4.66e-10 (none stored)", "fps-tiny.avi", "XVID", 4.66e-10, 64, 48, "above 0.001"},
+    {"fps 0.0005 in MP4", "fps-half-milli.mp4", "mp4v", 0.0005, 64, 48, "above 0.001"},
+    {"%d in the folder of an image writer", "run%d/frame.png", "png ", 1, 64, 48, "folder"},
+    {"%03d in the folder and the name", "run%03d/frame-%03d.png", "png ", 1, 64, 48, "folder"},
+    {"%d in the folder of a JPEG writer", "take%d/still.JPG", "MJPG", 1, 64, 48, "folder"},
 };
 
 TEST(GuardedWriter, OpenWriterRefusesWhatNoFileStoresFaithfully) {
@@ -241,7 +260,10 @@ TEST(GuardedWriter, OpenWriterRefusesWhatNoFileStoresFaithfully) {
 
 // The limits next to those: all frames, the size and the rate are stored.
 const WriterCase kFaithfulWriters[] = {
-    {"MJPG 65534 wide", "w65534.avi", "MJPG", 25, 65534, 8, "25/1"},
+    {"MJPG 65500 wide", "w65500.avi", "MJPG", 25, 65500, 8, "25/1"},
+    {"MJPG 65500 high in Matroska", "h65500.mkv", "MJPG", 25, 8, 65500, "25/1"},
+    {"lower-case mjpg", "lower.avi", "mjpg", 25, 64, 48, "25/1"},
+    {"fps 0.002", "fps-two-milli.avi", "MJPG", 0.002, 64, 48, "1/500"},
     {"fps 1000 in AVI", "fps1000.avi", "MJPG", 1000, 64, 48, "1000/1"},
     {"fps 1500 in MP4", "fps1500.mp4", "mp4v", 1500, 64, 48, "1500/1"},
     {"fps 0.5", "slow.avi", "XVID", 0.5, 64, 48, "1/2"},
@@ -282,6 +304,140 @@ TEST(GuardedWriter, ARefusedOpenWriterLeavesTheOpenWriterAsItWas) {
   ExpectNone(p.TakeError());
   p->CloseWriter(p.get());
   EXPECT_EQ(Probe(path).frames, 1);
+}
+
+// Writers that OpenCV's FFmpeg writer refuses, for reasons the checks before
+// opening do not know (FFmpeg's MPEG-4 encoder refuses 10000 pixels a side; it writes
+// no WebP), so that OpenCV tries its other backends. GStreamer's, where its
+// plugins are installed, opened each: XVID left 0 bytes, and a WriteImage to
+// such a writer never returned. With the plugins the writer is closed again
+// and refused, naming the backend; without them no backend opens it. No file
+// is left either way. The run that hides the plugins says so in
+// KORVANE_TEST_GSTREAMER_HIDDEN, and each run checks that it is what it says.
+// In a child, with an alarm, since a hang is the fault.
+struct FallbackCase {
+  const char* name;
+  const char* file;
+  char fourcc[5];
+  int32_t width;
+  int32_t height;
+};
+
+const FallbackCase kFallbackWriters[] = {
+    {"XVID 10000 wide", "x10000.avi", "XVID", 10000, 8},
+    {"XVID 10000 high in Matroska", "x10000.mkv", "XVID", 8, 10000},
+    {"WebP", "still.webp", "png ", 64, 48},
+};
+
+TEST(GuardedWriter, WritersOnlyAnotherBackendWouldOpenAreNotTaken) {
+  const bool hidden = std::getenv("KORVANE_TEST_GSTREAMER_HIDDEN") != nullptr;
+  // With the plugins (gstreamer1.0-plugins-good, tools/install-deps.sh).
+  const std::string told =
+      hidden ? "kind=0 \\[\\]" : "kind=5 \\[OpenCV opened this writer with its GSTREAMER backend";
+  TempDir dir;
+  for (const FallbackCase& c : kFallbackWriters) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.file);
+    EXPECT_EXIT(
+        {
+          alarm(60);
+          GuardedProcessor p;
+          const bool opened =
+              p->OpenWriter(p.get(), path.c_str(), FourCc(c.fourcc), 25.0, c.width, c.height, true);
+          const KorvaneError error = p.TakeError();
+          std::fprintf(stderr, "opened=%d kind=%d [%s]\n", opened, error.kind, error.message);
+          Write(p, cv::Mat(c.height, c.width, CV_8UC3, cv::Scalar::all(7)));
+          const KorvaneError write = p.TakeError();
+          std::fprintf(stderr, "write kind=%d [%s]\n", write.kind, write.message);
+          p->CloseWriter(p.get());
+          std::fprintf(stderr, "file=%d\n", Exists(path));
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "opened=0 " + told + ".*\nwrite kind=5 \\[no writer is open.*\nfile=0");
+  }
+}
+
+// A file name without a frame counter holds one image: OpenCV's FFmpeg writer
+// stores the first frame and drops the others without a word. The guarded
+// table takes the first and refuses the rest. A name with a counter takes
+// every frame, one file each.
+TEST(GuardedWriter, AStillImageWriterTakesOneFrameAndASequenceEvery) {
+  TempDir dir;
+  const cv::Mat first(48, 64, CV_8UC3, cv::Scalar(10, 20, 30));
+  const cv::Mat second(48, 64, CV_8UC3, cv::Scalar(200, 210, 220));
+  for (const char* name : {"still.png", "still.JPEG", "still%%.bmp", "still-%s.tif"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.File(name);
+    GuardedProcessor p;
+    const bool jpeg = std::string(name).find(".JPEG") != std::string::npos;
+    ASSERT_TRUE(p->OpenWriter(p.get(), path.c_str(), FourCc(jpeg ? "MJPG" : "png "), 1.0, 64, 48, true));
+    Write(p, first);
+    ExpectNone(p.TakeError());
+    Write(p, second);
+    ExpectRefused(p.TakeError(), KORVANE_SLOT_WRITE_IMAGE, "holds one image");
+    p->WriteFrame(p.get());
+    ExpectRefused(p.TakeError(), KORVANE_SLOT_WRITE_FRAME,
+                  "no frame to write");  // no frame read: that comes first
+    p->CloseWriter(p.get());
+    const cv::Mat stored = cv::imread(path);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_LT(cv::norm(stored, first, cv::NORM_INF), 8.0) << "the file holds another frame than the first";
+  }
+
+  // Frames read from a source go the same way: the second is refused.
+  const std::string source = dir.File("source.avi");
+  {
+    Processor plain;
+    ASSERT_TRUE(RecordWithLibrary(*plain, source, FourCc("MJPG"), 3, cv::Size(64, 48)));
+  }
+  {
+    GuardedProcessor p;
+    ASSERT_TRUE(p->OpenVideo(p.get(), source.c_str(), 1));
+    ASSERT_TRUE(p->OpenWriter(p.get(), dir.File("read.png").c_str(), FourCc("png "), 1.0, 64, 48, true));
+    ImageInfo info{};
+    ASSERT_TRUE(p->ReadFrame(p.get(), &info));
+    p->WriteFrame(p.get());
+    ExpectNone(p.TakeError());
+    ASSERT_TRUE(p->ReadFrame(p.get(), &info));
+    p->WriteFrame(p.get());
+    ExpectRefused(p.TakeError(), KORVANE_SLOT_WRITE_FRAME, "holds one image");
+    // A writer opened again starts with no frame taken.
+    ASSERT_TRUE(p->OpenWriter(p.get(), dir.File("again.png").c_str(), FourCc("png "), 1.0, 64, 48, true));
+    p->WriteFrame(p.get());
+    ExpectNone(p.TakeError());
+  }
+  EXPECT_TRUE(Exists(dir.File("again.png")));
+
+  GuardedProcessor p;
+  ASSERT_TRUE(p->OpenWriter(p.get(), dir.File("seq-%03d.png").c_str(), FourCc("png "), 1.0, 64, 48, true));
+  for (int i = 0; i < 3; ++i) {
+    Write(p, i == 1 ? second : first);
+    ExpectNone(p.TakeError());
+  }
+  p->CloseWriter(p.get());
+  for (const char* name : {"seq-001.png", "seq-002.png", "seq-003.png"})
+    EXPECT_TRUE(Exists(dir.File(name))) << name;
+  EXPECT_LT(cv::norm(cv::imread(dir.File("seq-002.png")), second, cv::NORM_INF), 1.0);
+}
+
+// An OpenWriter that fails closes the writer that was open (OpenCV releases it
+// first): the guarded table forgets its size, and refuses frames from then on
+// instead of letting them be dropped.
+TEST(GuardedWriter, AnOpenWriterThatFailsLeavesNoWriter) {
+  TempDir dir;
+  const std::string path = dir.File("first.avi");
+  const cv::Mat frame(48, 64, CV_8UC3, cv::Scalar::all(60));
+  GuardedProcessor p;
+  ASSERT_TRUE(p->OpenWriter(p.get(), path.c_str(), FourCc("MJPG"), 25.0, 64, 48, true));
+  Write(p, frame);
+  Write(p, frame);
+  ExpectNone(p.TakeError());
+  EXPECT_FALSE(
+      p->OpenWriter(p.get(), dir.File("missing/second.avi").c_str(), FourCc("MJPG"), 25.0, 64, 48, true));
+  ExpectNone(p.TakeError());
+  Write(p, frame);
+  ExpectRefused(p.TakeError(), KORVANE_SLOT_WRITE_IMAGE, "no writer is open");
+  EXPECT_EQ(Probe(path).frames, 2) << "the first file was not completed";
 }
 
 // NULL where a record or path is needed is refused instead of crashing the

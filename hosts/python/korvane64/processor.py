@@ -317,8 +317,8 @@ class Processor:
         blue-green-red ones when is_color, else one-channel ones; write_image and
         write_frame refuse any other with ValueError instead of letting OpenCV drop
         it or end the process. On the guarded table, settings no file stores
-        faithfully (odd sizes, MJPG above 65535 a side, ...) raise
-        KorvaneRefusedError, and the writer that was open stays open."""
+        faithfully (odd sizes, MJPG beyond FFmpeg's JPEG limit, ...) raise
+        KorvaneRefusedError, and the writer that was open stays open (docs/guarded-table.md)."""
         operation = "open_writer"
         path = rules.path(operation, "path", path)
         code = rules.fourcc(operation, fourcc)

@@ -246,7 +246,7 @@ GUARDED = {
         path = os.path.join(FOLDER, "refused.avi")
         with Processor() as p:
             assert p.open_writer(path, "MJPG", 25, 64, 48)
-            for size, fragment in (((70000, 8), "MJPG stores at most 65535 pixels a side, got 70000x8"),
+            for size, fragment in (((70000, 8), "MJPG stores at most 65500 pixels a side, got 70000x8"),
                                    ((321, 241), "writer frame size must be even")):
                 try:
                     p.open_writer(path, "MJPG", 25, *size)
