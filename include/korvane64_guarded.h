@@ -30,7 +30,10 @@
  * DetectQrCode and WriteImage) refuses a NULL ImageInfo and an ImageInfo.type
  * outside 0 to 4095. OpenCV keeps only the low 12 bits of a type, so -1 would
  * be read as 512 channels of 16-bit floats (1024 bytes a pixel) and Invert
- * would read far past the host's buffer.
+ * would read far past the host's buffer. LabelComponents refuses a side of
+ * 2147483647 and DetectQrCode one above 1073741822: OpenCV's labelling and
+ * resizing overflow their sizes there (a row of 2147483647 pixels raised
+ * "cannot create std::vector larger than max_size()" and "k < ssize*2").
  *
  * Recording: what the guarded table refuses. The guarded processor remembers
  * the width, height and colour mode of each OpenWriter that answered true,
@@ -110,9 +113,13 @@ typedef struct KorvaneError {
   int32_t slot;       /**< table slot (KorvaneSlot) of the entry; -1 with no error */
   int32_t opencvCode; /**< cv::Exception::code for KORVANE_ERROR_OPENCV, else 0 */
   int32_t line;       /**< line in OpenCV's source where it was raised; 0 when unknown */
-  /** The reason alone, "" with no error: cv::Exception::err for
+  /** The reason alone, on one line, "" with no error: cv::Exception::err for
    *  KORVANE_ERROR_OPENCV, what() for the std kinds, the refusal's text for
-   *  KORVANE_ERROR_REFUSED, "unknown exception" else. */
+   *  KORVANE_ERROR_REFUSED, "unknown exception" else. OpenCV's check texts of
+   *  several lines are joined, the reason first and its details after ": "
+   *  ("Invalid number of channels in input image: 'VScn::contains(scn)' where
+   *  'scn' is 1"); a failed assertion, whose err is the bare expression, reads
+   *  "Assertion failed: total() == 0 || data != NULL". */
   const char* message;
   const char* function; /**< the OpenCV function that raised; "" when unknown */
   const char* file;     /**< OpenCV's source file that raised; "" when unknown */

@@ -3,6 +3,7 @@
 // record can be read and whose type OpenCV reads as given.
 #include "entry_checks.h"
 
+#include <climits>
 #include <string>
 
 namespace korvane::guarded {
@@ -10,6 +11,24 @@ namespace {
 
 // OpenCV's polylines takes thicknesses up to this (its MAX_THICKNESS).
 constexpr int32_t kMaxThickness = 32767;
+// The longest sides OpenCV's labelling and QR reading take, measured on a row
+// and a column of 8-bit pixels (guarded_image_input_test): a side of
+// 2147483647 made connectedComponentsWithStats raise "cannot create
+// std::vector larger than max_size()"; QR reading raised from cv::resize
+// ("k < ssize*2") at 2147483647 and std::bad_array_new_length from
+// 1073741823 on.
+constexpr int32_t kMaxLabelledSide = INT32_MAX - 1;
+constexpr int32_t kMaxQrSide = 1073741822;
+
+std::string Size(int32_t width, int32_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+std::string LongSideRefusal(const ImageInfo& image, int32_t maxSide, const char* operation) {
+  if (image.width <= maxSide && image.height <= maxSide) return {};
+  return std::string(operation) + " takes sides up to " + std::to_string(maxSide) + ", got " +
+         Size(image.width, image.height) + ": OpenCV's sizes overflow beyond";
+}
 
 // The host's image as an image operation wraps it.
 std::string ImageRefusal(const ImageInfo* image) {
@@ -62,7 +81,10 @@ std::string RefuseThresholdFixed(const RecordingState&, ImageInfo* image, int32_
   return ImageRefusal(image);
 }
 void KeepThresholdFixed(RecordingState&, bool, ImageInfo*, int32_t) noexcept {}
-std::string RefuseLabelComponents(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
+std::string RefuseLabelComponents(const RecordingState&, ImageInfo* image) {
+  if (std::string refusal = ImageRefusal(image); !refusal.empty()) return refusal;
+  return LongSideRefusal(*image, kMaxLabelledSide, "LabelComponents");
+}
 void KeepLabelComponents(RecordingState&, bool, ImageInfo*) noexcept {}
 std::string RefuseMaskInRange(const RecordingState&, ImageInfo* image, const uint8_t*, const uint8_t*) {
   return ImageRefusal(image);
@@ -74,6 +96,8 @@ void KeepMaskInRange(RecordingState&, bool, ImageInfo*, const uint8_t*, const ui
 std::string RefuseDetectQrCode(const RecordingState&, ImageInfo* image, QrCodeResult* result) {
   if (image == nullptr || result == nullptr) return "image or result is NULL";
   if (std::string refusal = ImageTypeRefusal(image->type); !refusal.empty()) return refusal;
+  if (std::string refusal = LongSideRefusal(*image, kMaxQrSide, "DetectQrCode"); !refusal.empty())
+    return refusal;
   if (result->drawOutline != 0 &&
       (result->outlineThickness < 0 || result->outlineThickness > kMaxThickness)) {
     return "outlineThickness must be 0 to 32767 when drawOutline is set, got " +

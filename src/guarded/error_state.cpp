@@ -1,5 +1,6 @@
 // Keeping and handing out the last error of a guarded processor.
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "guarded_processor.h"
@@ -9,16 +10,44 @@ namespace {
 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// text's lines without the "> " that OpenCV puts before each and without
+// surrounding blanks, empty ones dropped, on one line after the heading: the
+// first after ": " (a colon of its own dropped), the second too, the others
+// after a space.
+void AssignOneLine(std::string& line, const char* heading, const char* text) {
+  line.assign(heading != nullptr ? heading : "");
+  int pieces = line.empty() ? 0 : 1;
+  for (const char* c = text; *c != '\0';) {
+    const char* end = std::strchr(c, '\n');
+    if (end == nullptr) end = c + std::strlen(c);
+    const char* begin = c;
+    c = *end == '\n' ? end + 1 : end;
+    while (begin < end && (*begin == '>' || IsSpace(*begin))) ++begin;
+    while (end > begin && IsSpace(end[-1])) --end;
+    if (begin == end) continue;
+    if (pieces == 1) {
+      if (line.back() == ':') line.pop_back();
+      line.append(": ");
+    } else if (pieces > 1) {
+      line.push_back(' ');
+    }
+    line.append(begin, end);
+    ++pieces;
+  }
+}
+
 }  // namespace
 
 void ErrorState::Record(int32_t kind, int32_t slot, int32_t opencvCode, const char* message,
-                        const ErrorOrigin& origin) noexcept {
+                        const ErrorOrigin& origin, const char* heading) noexcept {
   kind_ = kind;
   slot_ = slot;
   opencvCode_ = opencvCode;
   line_ = origin.line;
   try {
-    recorded_.message.assign(OrEmpty(message));
+    AssignOneLine(recorded_.message, heading, OrEmpty(message));
     recorded_.function.assign(OrEmpty(origin.function));
     recorded_.file.assign(OrEmpty(origin.file));
     textsKept_ = true;

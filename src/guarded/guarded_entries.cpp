@@ -23,6 +23,14 @@ namespace {
 // none, the name of its error code ("Unsupported format or combination of formats").
 const char* Reason(const cv::Exception& e) { return e.err.empty() ? cvErrorStr(e.code) : e.err.c_str(); }
 
+// What goes before the reason: an assertion's err is the bare expression that
+// failed ("k < ssize*2"), which the name of its code introduces.
+const char* Heading(const cv::Exception& e) {
+  const bool bareExpression =
+      e.code == cv::Error::StsAssert && !e.err.empty() && e.err.find('\n') == std::string::npos;
+  return bareExpression ? cvErrorStr(e.code) : nullptr;
+}
+
 // Runs the library's entry of table slot Slot with args, unless refuse (the
 // entry's check) refuses them; keep then takes note of the outcome. The error
 // is cleared first, so that afterwards it tells about this call only. A
@@ -63,7 +71,7 @@ Result Guard(KorvaneProcessor* self, Entry KorvaneTable::*entry,
   } catch (const cv::Exception& e) {
     answer = false;
     error.Record(KORVANE_ERROR_OPENCV, Slot, e.code, Reason(e),
-                 ErrorOrigin{e.line, e.func.c_str(), e.file.c_str()});
+                 ErrorOrigin{e.line, e.func.c_str(), e.file.c_str()}, Heading(e));
   } catch (const std::bad_alloc& e) {
     answer = false;
     error.Record(KORVANE_ERROR_OUT_OF_MEMORY, Slot, 0, e.what());

@@ -21,9 +21,12 @@ struct ErrorOrigin {
 class ErrorState {
  public:
   // Keeps an error; never throws (texts that cannot be copied are replaced by
-  // a fixed message and empty origin).
+  // a fixed message and empty origin). The message is kept on one line: a text
+  // of several lines (OpenCV's checks give "> reason:\n>     'check'\n> where
+  // ...") becomes "reason: 'check' where ...", and a heading, when given, goes
+  // before it ("Assertion failed: k < ssize*2").
   void Record(int32_t kind, int32_t slot, int32_t opencvCode, const char* message,
-              const ErrorOrigin& origin = {}) noexcept;
+              const ErrorOrigin& origin = {}, const char* heading = nullptr) noexcept;
   void Clear() noexcept { kind_ = KORVANE_ERROR_NONE; }
   // Copies the error into *error (may be null), clears it, returns its kind.
   // The texts handed out stay valid until the next Record, Take or Clear.

@@ -1,6 +1,8 @@
 // The error record of a real cv::Exception, field by field: the guarded table
 // hands out the same reason, code, function, file and line that OpenCV itself
-// raises for that input, with the reason alone as the message.
+// raises for that input, with the reason alone as the message, on one line:
+// OpenCV's check texts of several lines are joined, and a bare assertion is
+// introduced by the name of its code.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,24 +20,32 @@ namespace {
 struct OpenCvRefusal {
   const char* name;
   int32_t slot;
-  int type;  // of the 8x8 input
+  int type;       // of the 8x8 input
+  bool noPixels;  // the host's record has a NULL data
   std::function<void(const KorvaneTable&, ImageInfo*)> callTable;
   std::function<void(const cv::Mat&)> callOpenCv;  // what the library's entry runs
+  const char* message;                             // the one line made of OpenCV's err
 };
 
 const OpenCvRefusal kRefusals[] = {
-    {"ThresholdOtsu of three channels", KORVANE_SLOT_THRESHOLD_OTSU, CV_8UC3,
+    {"ThresholdOtsu of three channels", KORVANE_SLOT_THRESHOLD_OTSU, CV_8UC3, false,
      [](const KorvaneTable& t, ImageInfo* image) { t.ThresholdOtsu(t.processor, image); },
      [](const cv::Mat& m) {
        cv::Mat out;
        cv::threshold(m, out, 0.0, 255.0, cv::THRESH_OTSU | cv::THRESH_BINARY);
-     }},
-    {"ToGray of one channel", KORVANE_SLOT_TO_GRAY, CV_8UC1,
+     },
+     "THRESH_OTSU mode: 'src_type == CV_8UC1 || src_type == CV_16UC1' where 'src_type' is 16 (CV_8UC3)"},
+    {"ToGray of one channel", KORVANE_SLOT_TO_GRAY, CV_8UC1, false,
      [](const KorvaneTable& t, ImageInfo* image) { t.ToGray(t.processor, image); },
      [](const cv::Mat& m) {
        cv::Mat out;
        cv::cvtColor(m, out, cv::COLOR_BGR2GRAY, 0);
-     }},
+     },
+     "Invalid number of channels in input image: 'VScn::contains(scn)' where 'scn' is 1"},
+    {"Invert of no pixels", KORVANE_SLOT_INVERT, CV_8UC1, true,
+     [](const KorvaneTable& t, ImageInfo* image) { t.Invert(t.processor, image); },
+     [](const cv::Mat& m) { cv::Mat(m.size(), m.type(), nullptr); },
+     "Assertion failed: total() == 0 || data != NULL"},
 };
 
 cv::Exception RaisedByOpenCv(const OpenCvRefusal& c, const cv::Mat& input) {
@@ -56,13 +66,14 @@ TEST(GuardedErrorRecord, EveryFieldIsOpenCvsOwn) {
 
     GuardedProcessor p;
     ImageInfo image = Describe(input);
+    if (c.noPixels) image.data = nullptr;
     c.callTable(*p, &image);
     const KorvaneError error = p.TakeError();
 
     EXPECT_EQ(error.kind, KORVANE_ERROR_OPENCV);
     EXPECT_EQ(error.slot, c.slot);
     EXPECT_EQ(error.opencvCode, expected.code);
-    EXPECT_EQ(std::string(error.message), expected.err);
+    EXPECT_EQ(std::string(error.message), c.message) << "from OpenCV's \"" << expected.err << '"';
     EXPECT_EQ(std::string(error.function), expected.func);
     EXPECT_EQ(std::string(error.file), expected.file);
     EXPECT_EQ(error.line, expected.line);

@@ -1,16 +1,20 @@
 // What the guarded table refuses of the images its entries wrap. OpenCV keeps
 // only the low 12 bits of an element type, so a type outside 0 to 4095 would
-// be read as another one (-1 as 512 channels of 64-bit floats, 1024 times the
-// host's buffer); a NULL record cannot be read at all. Both are refused before
-// the library runs, with the host's record untouched. The calls that would
+// be read as another one (-1 as 512 channels of 16-bit floats, 1024 times the
+// host's buffer); a NULL record cannot be read at all; and LabelComponents and
+// DetectQrCode overflow OpenCV's sizes on the longest sides. All are refused
+// before the library runs, with the host's record untouched. The calls that would
 // read past the host's buffer run in a child process, over a buffer that ends
 // at a page without access.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +113,79 @@ TEST(GuardedImageInput, TheEndsOfTheTypeRangeGoThrough) {
       EXPECT_EQ(image.channels, type / 8 + 1);
       EXPECT_NE(image.data, static_cast<void*>(pixels.data()));
     }
+  }
+}
+
+// Sides OpenCV's labelling and QR reading overflow on, measured on a row and
+// a column of 8-bit pixels: LabelComponents raised "cannot create std::vector
+// larger than max_size()" for a side of 2147483647, DetectQrCode "k < ssize*2"
+// (cv::resize) for 2147483647 and std::bad_array_new_length for 1073741823 up.
+struct LongSide {
+  KorvaneSlot slot;
+  int32_t width, height;
+  bool refused;
+};
+
+// The child's address space, in bytes, from /proc/self/status.
+size_t AddressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  size_t kilobytes = 0;
+  while (status >> key) {
+    if (key == "VmSize:") {
+      status >> kilobytes;
+      break;
+    }
+  }
+  return kilobytes * 1024;
+}
+
+TEST(GuardedImageInput, LabelComponentsAndDetectQrCodeRefuseSidesOpenCvOverflowsOn) {
+  const LongSide cases[] = {
+      {KORVANE_SLOT_LABEL_COMPONENTS, INT32_MAX, 1, true},
+      {KORVANE_SLOT_LABEL_COMPONENTS, 1, INT32_MAX, true},
+      {KORVANE_SLOT_LABEL_COMPONENTS, INT32_MAX - 1, 1, false},
+      {KORVANE_SLOT_DETECT_QR_CODE, INT32_MAX, 1, true},
+      {KORVANE_SLOT_DETECT_QR_CODE, 1, INT32_MAX, true},
+      {KORVANE_SLOT_DETECT_QR_CODE, 1073741823, 1, true},
+      {KORVANE_SLOT_DETECT_QR_CODE, 1, 1073741823, true},
+  };
+  for (const LongSide& c : cases) {
+    const ImageOperation& op = ImageOperationAt(c.slot);
+    InChild(op, [&](std::string& failures) {
+      // The pixels, all zero, are only mapped, never committed; and the child
+      // may take 2 GB more, so that a call that does reach the library fails
+      // to allocate instead of filling the machine's memory.
+      const size_t bytes = size_t{static_cast<uint32_t>(c.width)} * static_cast<uint32_t>(c.height);
+      void* pixels = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      if (pixels == MAP_FAILED) {
+        failures = "mmap failed";
+        return;
+      }
+      const rlimit limit{AddressSpace() + (size_t{2} << 30), RLIM_INFINITY};
+      setrlimit(RLIMIT_AS, &limit);
+      GuardedProcessor p;
+      ImageInfo image{};
+      image.type = CV_8UC1;
+      image.width = c.width;
+      image.height = c.height;
+      image.data = pixels;
+      const ImageInfo before = image;
+      op.Run(*p, &image);
+      const KorvaneError error = p.TakeError();
+      const std::string message = error.message;
+      const std::string what = std::string(op.name) + " of " + std::to_string(c.width) + "x" +
+                               std::to_string(c.height) + ": kind " + std::to_string(error.kind) + ", \"" +
+                               message + "\"\n";
+      if (c.refused) {
+        if (error.kind != KORVANE_ERROR_REFUSED || !SameBytes(image, before) ||
+            message.find(std::to_string(c.width) + "x" + std::to_string(c.height)) == std::string::npos) {
+          failures = what;
+        }
+      } else if (error.kind == KORVANE_ERROR_REFUSED) {
+        failures = what;
+      }
+    });
   }
 }
 

@@ -113,5 +113,62 @@ TEST(GuardedOutOfMemory, EachFailedAllocationOfACallReturnsWithItsError) {
   t.Release(t.processor);
 }
 
+// The error of a call during which the error's own texts cannot be copied:
+// still an error, with a message that says so and an empty origin. Each
+// allocation of the call is made to fail in turn, on a fresh processor.
+struct TextCase {
+  const char* name;
+  void (*call)(const KorvaneTable&, ImageInfo* gray);
+  int32_t kind;  // when nothing failed
+};
+
+TEST(GuardedOutOfMemory, AnErrorWhoseTextsCannotBeKeptSaysSo) {
+  const std::string kFallback = "out of memory while keeping the error message";
+  const TextCase cases[] = {
+      {"OpenCV's error", [](const KorvaneTable& t, ImageInfo* gray) { t.ToGray(t.processor, gray); },
+       KORVANE_ERROR_OPENCV},
+      {"a refusal", [](const KorvaneTable& t, ImageInfo*) { t.WriteFrame(t.processor); },
+       KORVANE_ERROR_REFUSED},
+  };
+  const cv::Mat gray(8, 8, CV_8UC1, cv::Scalar::all(7));
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Allocations of the whole call on a fresh processor: at least its operator news.
+    uint64_t total = 0;
+    {
+      KorvaneTable t{};
+      ASSERT_EQ(Library().create(reinterpret_cast<void**>(&t), KORVANE_SLOT_COUNT), KORVANE_SLOT_COUNT);
+      ImageInfo image = Describe(gray);
+      total = heap::CountAllocations([&] { c.call(t, &image); });
+      KorvaneError error;
+      EXPECT_EQ(Library().takeLastError(t.processor, &error), c.kind);
+      t.Release(t.processor);
+    }
+    ASSERT_GT(total, 0u);
+    int fallbacks = 0;
+    for (uint64_t n = 1; n <= total; ++n) {
+      KorvaneTable t{};
+      ASSERT_EQ(Library().create(reinterpret_cast<void**>(&t), KORVANE_SLOT_COUNT), KORVANE_SLOT_COUNT);
+      ImageInfo image = Describe(gray);
+      heap::FailOperatorNewAfter(static_cast<int>(n));
+      c.call(t, &image);
+      heap::FailOperatorNewAfter(0);
+      KorvaneError error;
+      const int32_t kind = Library().takeLastError(t.processor, &error);
+      const std::string message = error.message;
+      EXPECT_NE(kind, KORVANE_ERROR_NONE) << "allocation " << n;
+      EXPECT_FALSE(message.empty()) << "allocation " << n;
+      if (message == kFallback) {
+        ++fallbacks;
+        EXPECT_STREQ(error.function, "") << "allocation " << n;
+        EXPECT_STREQ(error.file, "") << "allocation " << n;
+        EXPECT_EQ(error.line, 0) << "allocation " << n;
+      }
+      t.Release(t.processor);
+    }
+    EXPECT_GE(fallbacks, 1) << "no allocation of the error's texts was made to fail";
+  }
+}
+
 }  // namespace
 }  // namespace korvane_test

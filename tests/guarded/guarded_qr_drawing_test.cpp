@@ -69,7 +69,8 @@ TEST(QrDrawingRefusal, GuardedTableTakesThicknessesOpenCvDraws) {
   const cv::Mat frame = FrameWithCode(kPayload);
   QrCodeResult zero = Outline(0), notDrawn = Outline(-5);
   notDrawn.drawOutline = 0;
-  for (QrCodeResult result : {zero, notDrawn, Outline(1)}) {
+  for (QrCodeResult result : {zero, notDrawn, Outline(1), Outline(32767)}) {
+    SCOPED_TRACE(result.outlineThickness);
     GuardedProcessor p;
     ImageInfo image = Describe(frame);
     EXPECT_TRUE(p->DetectQrCode(p.get(), &image, &result));
