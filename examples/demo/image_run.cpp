@@ -43,7 +43,7 @@ RunOutcome RunImageFile(RunContext& context, const std::string& path) {
     char file[64];
     std::snprintf(file, sizeof file, "%02d-%s.png", i + 1,
                   steps[i].label.substr(0, steps[i].label.find('=')).c_str());
-    if (!context.folder.SavePng(file, ToDisplayable(steps[i].image), &error)) return {kExitFailure, error};
+    if (!context.folder.SavePng(file, steps[i].image, &error)) return {kExitFailure, error};
     context.console.Line(StepLine(i + 1, count, steps[i].label, file, steps[i].image));
     context.sheet.push_back({std::to_string(i + 1) + ": " + steps[i].label, steps[i].image});
     if (context.chain[i].kind == OperationKind::Qr && qrIndex < run.qr.size()) {

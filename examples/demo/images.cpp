@@ -22,14 +22,23 @@ cv::Mat CopyOut(const ImageInfo& image) {
   return cv::Mat(image.height, image.width, image.type, image.data).clone();
 }
 
+namespace {
+
+// Other depths are stretched from their lowest to their highest value.
+cv::Mat ToEightBit(const cv::Mat& image) {
+  if (image.depth() == CV_8U) return image;
+  double low = 0, high = 0;
+  cv::minMaxLoc(image.reshape(1), &low, &high);
+  cv::Mat eightBit;
+  image.convertTo(eightBit, CV_8U, high > low ? 255.0 / (high - low) : 1.0,
+                  high > low ? -low * 255.0 / (high - low) : 0);
+  return eightBit;
+}
+
+}  // namespace
+
 cv::Mat ToDisplayable(const cv::Mat& image) {
-  cv::Mat eightBit = image;
-  if (image.depth() != CV_8U) {
-    double low = 0, high = 0;
-    cv::minMaxLoc(image.reshape(1), &low, &high);
-    image.convertTo(eightBit, CV_8U, high > low ? 255.0 / (high - low) : 1.0,
-                    high > low ? -low * 255.0 / (high - low) : 0);
-  }
+  const cv::Mat eightBit = ToEightBit(image);
   cv::Mat colour;
   switch (eightBit.channels()) {
     case 1:
@@ -49,6 +58,11 @@ cv::Mat ToDisplayable(const cv::Mat& image) {
     }
   }
   return colour;
+}
+
+cv::Mat ForPng(const cv::Mat& image) {
+  const int channels = image.channels();
+  return channels == 1 || channels == 3 || channels == 4 ? ToEightBit(image) : ToDisplayable(image);
 }
 
 }  // namespace demo

@@ -5,6 +5,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <system_error>
 
+#include "images.h"
+
 namespace demo {
 
 namespace fs = std::filesystem;
@@ -36,7 +38,7 @@ std::string OutputFolder::PathOf(const std::string& fileName) const {
 bool OutputFolder::SavePng(const std::string& fileName, const cv::Mat& image, std::string* error) {
   bool written = false;
   try {
-    written = cv::imwrite(PathOf(fileName), image);
+    written = cv::imwrite(PathOf(fileName), ForPng(image));
   } catch (const cv::Exception& e) {
     *error = "cannot write " + PathOf(fileName) + ": " + e.err;
     return false;

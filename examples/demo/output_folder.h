@@ -16,7 +16,8 @@ class OutputFolder {
   std::string PathOf(const std::string& fileName) const;
   const std::string& path() const { return path_; }
 
-  // Writes image as fileName (a PNG); false with a reason on failure.
+  // Writes image as fileName, a PNG with the channels of the image (ForPng);
+  // false with a reason on failure.
   bool SavePng(const std::string& fileName, const cv::Mat& image, std::string* error);
 
   // Records a file made by someone else (the result video, for instance).

@@ -47,6 +47,10 @@ std::string WhyFileCannotGrow(const std::string& path) {
   return "";
 }
 
+double RecordingFps(double sourceFps) {
+  return sourceFps >= 0.01 && sourceFps < 1000 ? sourceFps : kFallbackFps;  // false for NaN too
+}
+
 StoredVideo ReadBackVideo(const KorvaneTable& table, const std::string& path) {
   KorvaneProcessor* processor = table.processor;
   StoredVideo stored;

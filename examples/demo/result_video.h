@@ -18,6 +18,15 @@ std::string RecordingDestinationProblem(const std::string& path);
 // file size limit, or its file system is full. Empty while it can grow.
 std::string WhyFileCannotGrow(const std::string& path);
 
+// The frame rate the result video is recorded at: the source's own where every
+// codec the demo offers stores it faithfully (from 0.01 up to below 1000 fps),
+// 25 elsewhere, as for a source that declares none. FFmpeg's encoders refuse
+// 0.001 fps and below, and OpenCV then hands the frames to a writer that stores
+// each one millions of times, or none; AVI keeps only some of the frames above
+// 1000 fps. Pinned by the SourceRate case of tests/hosts/demo_recording_check.py.
+constexpr double kFallbackFps = 25.0;
+double RecordingFps(double sourceFps);
+
 // What the library reads back from a video: its frames, counted one by one
 // (a truncated file's frame count property is not to be trusted), and the
 // size of the first.

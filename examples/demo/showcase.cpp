@@ -57,7 +57,7 @@ RunOutcome RunShowcase(RunContext& context) {
     if (run.status == ChainStatus::RefusedInput) return {kExitBadArguments, "--ops: " + run.message};
     if (run.status == ChainStatus::Failed) return {kExitFailure, run.message};
     const cv::Mat result = CopyOut(run.result);
-    if (!context.folder.SavePng(file, ToDisplayable(result), &error)) return {kExitFailure, error};
+    if (!context.folder.SavePng(file, result, &error)) return {kExitFailure, error};
     context.console.Line(StepLine(index, count, chainText, file, result));
     context.sheet.push_back({chainText, result});
     for (const QrFinding& qr : run.qr) {

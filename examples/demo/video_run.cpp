@@ -53,12 +53,19 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
   long total = info.frameCount > 0 ? info.frameCount : -1;
   if (camera) total = limit;
   if (limit > 0 && total > limit) total = limit;
-  const double fps = info.fps > 0 && info.fps < 1000 ? info.fps : 25.0;
+  const double fps = RecordingFps(info.fps);
   char header[160];
-  std::snprintf(header, sizeof header, "Video %s: %dx%d, %s frames at %.2f fps", sourceName.c_str(),
+  std::snprintf(header, sizeof header, "Video %s: %dx%d, %s frames at %.4g fps", sourceName.c_str(),
                 info.width, info.height,
                 info.frameCount > 0 ? std::to_string(info.frameCount).c_str() : "unknown", info.fps);
   context.console.Line(header);
+  if (fps != info.fps) {
+    char note[160];
+    std::snprintf(note, sizeof note, "  note: %s recorded at %g fps: the source declares %s",
+                  resultName.c_str(), fps,
+                  info.fps > 0 ? "a rate no file stores faithfully" : "no frame rate");
+    context.console.Line(note);
+  }
 
   std::vector<StepImage> firstSteps;
   cv::Mat firstFrame;
@@ -169,14 +176,13 @@ RunOutcome RunVideo(RunContext& context, const VideoSource& source, const std::s
   // The first frame and its step results as pictures.
   std::string error;
   const std::string firstName = namePrefix + "first-frame.png";
-  if (!context.folder.SavePng(firstName, ToDisplayable(firstFrame), &error)) return {kExitFailure, error};
+  if (!context.folder.SavePng(firstName, firstFrame, &error)) return {kExitFailure, error};
   context.sheet.push_back({"frame 0", firstFrame});
   for (size_t i = 0; i < firstSteps.size(); ++i) {
     char file[96];
     std::snprintf(file, sizeof file, "%sframe0-%02zu-%s.png", namePrefix.c_str(), i + 1,
                   firstSteps[i].label.substr(0, firstSteps[i].label.find('=')).c_str());
-    if (!context.folder.SavePng(file, ToDisplayable(firstSteps[i].image), &error))
-      return {kExitFailure, error};
+    if (!context.folder.SavePng(file, firstSteps[i].image, &error)) return {kExitFailure, error};
     context.sheet.push_back(
         {"frame 0 " + std::to_string(i + 1) + ": " + firstSteps[i].label, firstSteps[i].image});
   }

@@ -1,7 +1,8 @@
 """The demo's result video under conditions a CMake script cannot make: a file
 size limit, a full file system, a result path on a full device, an unwritable
-TMPDIR and signals in the middle of a recording. Every run of the demo is a
-child process.
+TMPDIR, signals in the middle of a recording and a source whose header declares
+a frame rate no file can store; and the pixels of the pictures it writes. Every
+run of the demo is a child process.
 
     KORVANE_DEMO=<korvane-demo> KORVANE_DEMO_WORK=<scratch folder> \
         /usr/bin/python3 -m unittest -v demo_recording_check
@@ -12,10 +13,12 @@ import re
 import resource
 import shutil
 import signal
+import struct
 import subprocess
 import unittest
 
 import cv2
+import numpy as np
 
 # FFmpeg's decoders would report the damage of each cut-off file the checks read.
 os.environ.setdefault("OPENCV_FFMPEG_LOGLEVEL", "-8")
@@ -51,9 +54,23 @@ def frames_in(path):
     return count
 
 
-def run_demo(*arguments, env=None, preexec_fn=None):
-    return subprocess.run([DEMO, *arguments], capture_output=True, text=True, timeout=240,
+def run_demo(*arguments, env=None, preexec_fn=None, timeout=240):
+    return subprocess.run([DEMO, *arguments], capture_output=True, text=True, timeout=timeout,
                           env=env, preexec_fn=preexec_fn)
+
+
+def with_declared_fps(path, scale, rate):
+    """A copy of the MJPG AVI at path whose headers declare rate/scale frames per second."""
+    with open(path, "rb") as original:
+        data = bytearray(original.read())
+    stream_header = data.find(b"strh")
+    struct.pack_into("<II", data, stream_header + 8 + 20, scale, rate)  # dwScale, dwRate
+    main_header = data.find(b"avih")
+    struct.pack_into("<I", data, main_header + 8, min(0xFFFFFFFF, 1000000 * scale // max(rate, 1)))
+    patched = path.replace(".avi", f"-{rate}-per-{scale}.avi")
+    with open(patched, "wb") as copy:
+        copy.write(data)
+    return patched
 
 
 class DemoCase(unittest.TestCase):
@@ -203,6 +220,98 @@ class StopSignals(DemoCase):
         self.assertEqual(code, 0, printed)
         self.assertIn("Video done: 200 frames", printed)
         self.assertNotIn("interrupted", printed)
+
+
+class SourceRate(DemoCase):
+    """A source whose header declares a rate the writer cannot store faithfully (FFmpeg's
+    encoders refuse 0.001 fps and below, and OpenCV's fallbacks then store one frame as
+    millions, or none) is recorded at 25 fps, as a source of unknown rate is."""
+
+    def test_rate_no_file_stores(self):
+        os.makedirs(WORK, exist_ok=True)
+        clip = os.path.join(WORK, "five.avi")
+        writer = cv2.VideoWriter(clip, cv2.VideoWriter_fourcc(*"MJPG"), 25, (64, 48))
+        for level in range(5):
+            writer.write(np.full((48, 64, 3), level * 50, np.uint8))
+        writer.release()
+        # (scale, rate, fps recorded): rate/scale frames per second as the header declares them.
+        for scale, rate, recorded in ((1000000000, 1, 25.0), (4294967295, 1, 25.0), (1000, 1, 25.0),
+                                      (1, 5000, 25.0), (100, 1, 0.01), (1, 30, 30.0)):
+            with self.subTest(fps=f"{rate}/{scale}"):
+                source = with_declared_fps(clip, scale, rate)
+                out = fresh_folder("rate")
+                # Bounded: a writer that stores each frame millions of times fills the disk.
+                result = run_demo(
+                    "--no-qr", "--output", out, source, timeout=120,
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (64 << 20, 64 << 20)))
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertIn("Video done: 5 frames", result.stdout)
+                stored = cv2.VideoCapture(os.path.join(out, "result.avi"))
+                self.assertAlmostEqual(stored.get(cv2.CAP_PROP_FPS), recorded, places=6)
+                self.assertEqual(frames_in(os.path.join(out, "result.avi")), 5)
+                self.assertEqual("recorded at 25 fps" in result.stdout, recorded == 25.0, result.stdout)
+
+
+class Pictures(DemoCase):
+    """The PNGs of an image run hold the picture as the user sees it and each step's result
+    as it is: one channel stays one."""
+
+    def setUp(self):
+        # Columns of known colours (RGB): inside 100..200 in every channel, or out in one.
+        os.makedirs(WORK, exist_ok=True)
+        self.colours_rgb = [(150, 150, 150), (100, 200, 100), (99, 150, 150), (150, 201, 150),
+                            (150, 150, 250), (150, 50, 150), (150, 150, 20), (0, 0, 0),
+                            (200, 200, 200), (255, 255, 255)]
+        row = np.array([[c[::-1] for c in self.colours_rgb]], np.uint8)  # BGR
+        self.picture = np.repeat(np.repeat(row, 8, axis=0), 8, axis=1)
+        self.path = os.path.join(WORK, "colours.png")
+        cv2.imwrite(self.path, self.picture)
+
+    def run_image(self, ops):
+        out = fresh_folder("pictures")
+        result = run_demo("--ops", ops, "--output", out, self.path)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        return out
+
+    def test_one_value_bound_holds_for_every_channel(self):
+        expected = np.repeat(np.array(
+            [[255 if all(100 <= v <= 200 for v in c) else 0 for c in self.colours_rgb]], np.uint8), 8, axis=1)
+        expected = np.repeat(expected, 8, axis=0)
+        for bounds in ("100,100,100:200,200,200", "100:200", "100:200,200,200", "100,100,100:200"):
+            with self.subTest(bounds=bounds):
+                out = self.run_image("mask=" + bounds)
+                mask = cv2.imread(os.path.join(out, "01-mask.png"), cv2.IMREAD_UNCHANGED)
+                np.testing.assert_array_equal(mask, expected)
+
+    def test_each_result_keeps_its_channels(self):
+        gray = cv2.cvtColor(self.picture, cv2.COLOR_BGR2GRAY)
+        out = self.run_image("gray,threshold=120,components")
+        saved = {name: cv2.imread(os.path.join(out, name), cv2.IMREAD_UNCHANGED)
+                 for name in ("input.png", "01-gray.png", "02-threshold.png", "03-components.png")}
+        np.testing.assert_array_equal(saved["input.png"], self.picture)
+        np.testing.assert_array_equal(saved["01-gray.png"], gray)
+        np.testing.assert_array_equal(saved["02-threshold.png"], np.where(gray > 120, 255, 0).astype(np.uint8))
+        self.assertEqual(saved["03-components.png"].shape, self.picture.shape)
+
+    def test_photo_is_turned_by_its_exif_orientation(self):
+        # The demo reads still pictures with OpenCV's imread, which applies the EXIF orientation
+        # (the library's own OpenVideo does not). Orientation 6: turn 90 degrees clockwise.
+        picture = np.zeros((32, 64, 3), np.uint8)
+        picture[:, :32] = (0, 0, 255)
+        jpeg = cv2.imencode(".jpg", picture)[1].tobytes()
+        tiff = b"II*\x00" + struct.pack("<IHHHIHHI", 8, 1, 0x0112, 3, 1, 6, 0, 0)
+        exif = b"\xff\xe1" + struct.pack(">H", 8 + len(tiff)) + b"Exif\x00\x00" + tiff
+        self.path = os.path.join(WORK, "turned.jpg")
+        with open(self.path, "wb") as photo:
+            photo.write(jpeg[:2] + exif + jpeg[2:])
+        out = fresh_folder("pictures")
+        result = run_demo("--ops", "gray", "--output", out, self.path)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("Image turned.jpg: 32x64", result.stdout)
+        saved = cv2.imread(os.path.join(out, "input.png"))
+        self.assertEqual(saved.shape, (64, 32, 3))
+        self.assertGreater(saved[0, 0, 2], 200)  # the red left half is now the top half
+        self.assertLess(saved[-1, 0, 2], 50)
 
 
 if __name__ == "__main__":
