@@ -1,8 +1,12 @@
 # Runs the demo host and checks its exit code, its messages and its files.
 #   cmake -DDEMO=<korvane-demo> -DWORK=<scratch folder>
-#         -DMODE=<showcase|unreadable|arguments|closed_output> [-DQR_DECODES=0] -P demo_check.cmake
+#         -DMODE=<showcase|unreadable|arguments|closed_output> [-DQR_DECODES=0] [-DFOREIGN_LINES=1]
+#         -P demo_check.cmake
 # QR_DECODES=0: the library cannot decode QR codes, so the showcase must report
 # none, and its QR texts are not checked.
+# FOREIGN_LINES=1: the demo runs behind a script that prints GLib's messages on
+# standard error before and after it, as OpenCV's GStreamer backend does now and
+# then; the checks must still hold.
 cmake_minimum_required(VERSION 3.16)
 if(NOT DEFINED QR_DECODES)
   set(QR_DECODES 1)
@@ -11,6 +15,74 @@ endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
+if(FOREIGN_LINES)
+  # Two messages as GStreamer printed them in runs of the demo: one of several
+  # lines, set off by blank lines, and one of a single line.
+  set(wrapper "${WORK}/with-foreign-lines/korvane-demo")
+  file(WRITE "${wrapper}" "#!/bin/sh
+printf '\\n(korvane-demo:4242): GStreamer-CRITICAL **: 02:21:19.048: \\n' >&2
+printf 'Trying to dispose element pipeline0, but it is in READY instead of the NULL state.\\n' >&2
+printf 'You need to explicitly set elements to the NULL state before\\n' >&2
+printf 'dropping the final reference, to allow them to clean up.\\n\\n' >&2
+\"${DEMO}\" \"$@\"
+code=$?
+printf '\\n(korvane-demo:4242): GStreamer-CRITICAL **: 02:21:18.959: ' >&2
+printf 'gst_element_post_message: assertion (GST_IS_ELEMENT (element)) failed\\n' >&2
+exit $code
+")
+  execute_process(COMMAND chmod 755 "${WORK}/with-foreign-lines" "${wrapper}")
+  set(DEMO "${wrapper}")
+endif()
+
+# OpenCV's GStreamer backend lets GLib print messages on standard error now and
+# then, about pipelines it tried and dropped, which no setting of the demo
+# silences: "(korvane-demo:PID): GStreamer-CRITICAL **: ..." and the lines of
+# the message that follow it up to a blank line, each message set off by a blank
+# line before it. without_foreign_messages leaves them out of text; every other
+# line stays, and a line of the demo's own ("korvane-demo: ...") is never taken
+# for part of a message.
+function(without_foreign_messages text out_var)
+  set(header "^\\([^)\n]*:[0-9]+\\): [A-Za-z0-9_.-]+-(CRITICAL|WARNING|ERROR|Message|INFO|DEBUG) \\*\\*: ")
+  set(kept "")
+  set(in_message FALSE)
+  set(blank FALSE)  # a blank line held back: it goes if a message follows
+  while(NOT text STREQUAL "")
+    string(FIND "${text}" "\n" end)
+    if(end EQUAL -1)
+      set(line "${text}")
+      set(text "")
+      set(ending "")
+    else()
+      string(SUBSTRING "${text}" 0 ${end} line)
+      math(EXPR rest "${end} + 1")
+      string(SUBSTRING "${text}" ${rest} -1 text)
+      set(ending "\n")
+    endif()
+    if(line MATCHES "${header}")
+      set(in_message TRUE)
+      set(blank FALSE)
+    elseif(in_message AND NOT line MATCHES "^korvane-demo: ")
+      if(line STREQUAL "")
+        set(in_message FALSE)
+      endif()
+    elseif(line STREQUAL "" AND NOT blank)
+      set(in_message FALSE)
+      set(blank TRUE)
+    else()
+      if(blank)
+        string(APPEND kept "\n")
+      endif()
+      set(in_message FALSE)
+      set(blank FALSE)
+      string(APPEND kept "${line}${ending}")
+    endif()
+  endwhile()
+  if(blank)
+    string(APPEND kept "\n")
+  endif()
+  set(${out_var} "${kept}" PARENT_SCOPE)
+endfunction()
+
 # demo_timeout, when set, bounds a run that might block.
 function(run_demo expected_code)
   if(NOT demo_timeout)
@@ -18,6 +90,7 @@ function(run_demo expected_code)
   endif()
   execute_process(COMMAND "${DEMO}" ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT ${demo_timeout})
+  without_foreign_messages("${err}" err)
   if(NOT code STREQUAL "${expected_code}")
     message(FATAL_ERROR "korvane-demo ${ARGN}: exit code ${code}, expected ${expected_code}\nstdout:\n${out}\nstderr:\n${err}")
   endif()
@@ -169,6 +242,7 @@ elseif(MODE STREQUAL "closed_output")
   execute_process(COMMAND "${DEMO}" --output "${WORK}/out" "${WORK}/clip.avi"
                   COMMAND head -n 1
                   RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+  without_foreign_messages("${err}" err)
   list(GET codes 0 code)
   if(NOT code STREQUAL "0" OR NOT err STREQUAL "")
     message(FATAL_ERROR "with its output closed early the demo ended with ${code}:\n${out}\n${err}")
