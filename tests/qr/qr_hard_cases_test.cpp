@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 // photo below its code (grass, road, a parking meter's foot).
 TEST(CodeFreePhoto, ViewsAwayFromTheCodeReturnNothing) {
   const cv::Mat photo = cv::imread(PhotoFolder() + "/boofcv/nominal/image024.jpg");
-  if (photo.cols != 3024 || photo.rows != 4032) GTEST_SKIP() << "no photos at '" << PhotoFolder() << "'";
+  if (photo.cols != 3024 || photo.rows != 4032) KORVANE_WITHOUT_PHOTOS();
   Processor p;
   for (int x = 0; x + 1600 <= photo.cols; x += 350) {
     cv::Mat view;

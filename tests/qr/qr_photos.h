@@ -59,6 +59,21 @@ inline std::vector<Photo> ListedPhotos(bool labelled) {
 
 inline std::vector<Photo> LabelledPhotos() { return ListedPhotos(true); }
 
+// Whether a test without the photos fails rather than skips: where
+// KORVANE_REQUIRE_QR_PHOTOS is set and not "0" (CI sets it to 1).
+inline bool PhotosRequired() {
+  const char* required = std::getenv("KORVANE_REQUIRE_QR_PHOTOS");
+  return required != nullptr && *required != '\0' && std::string(required) != "0";
+}
+
+// In a test that found no photos: fails where they are required, else skips, naming the folder.
+#define KORVANE_WITHOUT_PHOTOS()                                                                             \
+  do {                                                                                                       \
+    if (::korvane_test::PhotosRequired())                                                                    \
+      FAIL() << "no photos at '" << ::korvane_test::PhotoFolder() << "' (KORVANE_REQUIRE_QR_PHOTOS is set)"; \
+    GTEST_SKIP() << "no photos at '" << ::korvane_test::PhotoFolder() << "' (set KORVANE_QR_PHOTOS)";        \
+  } while (0)
+
 // The hard photos that no reference reader read: no expected text, one code
 // each. A text that a reader's error correction accepted is taken as theirs.
 inline std::vector<Photo> UnlabelledPhotos() { return ListedPhotos(false); }

@@ -15,7 +15,7 @@ namespace {
 
 TEST(Photos, ChainReadsWhatTheReadersAloneRead) {
   const std::vector<Photo> photos = LabelledPhotos();
-  if (photos.empty()) GTEST_SKIP() << "no photos at '" << PhotoFolder() << "' (set KORVANE_QR_PHOTOS)";
+  if (photos.empty()) KORVANE_WITHOUT_PHOTOS();
   Processor p;
   std::set<std::string> chain, anyReader;
   for (const auto& photo : photos) {
