@@ -12,7 +12,8 @@
  * simply returns; the processor keeps the error, and TakeLastError hands it out.
  * Every guarded call starts by clearing the processor's error, so after a call
  * the error describes that call: kind KORVANE_ERROR_NONE when it raised nothing.
- * Nothing is printed.
+ * The guarded table prints nothing itself; OpenCV and FFmpeg still print on
+ * standard error through it (docs/building.md, OpenCV's log lines).
  *
  * What the host's records hold after an error:
  * - A refused call (KORVANE_ERROR_REFUSED, below) never reached the library:
