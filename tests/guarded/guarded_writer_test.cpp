@@ -357,6 +357,57 @@ TEST(GuardedWriter, WritersOnlyAnotherBackendWouldOpenAreNotTaken) {
   }
 }
 
+// A build of OpenCV without FFmpeg (the Windows build has none) writes with
+// OpenCV's own MJPEG and image sequence writers. Both are taken, the MJPEG one
+// at whole frame rates only: it stores 29.97 fps as 30 and 1.5 as 2. In a
+// fresh process (the death test runs this program again) with FFmpeg's,
+// GStreamer's and Intel's writers switched off by OpenCV's own variables.
+TEST(GuardedWriter, OpenCvsOwnWritersAloneAreTakenWhereTheyStoreFaithfully) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        for (const char* backend : {"FFMPEG", "GSTREAMER", "INTEL_MFX"})
+          setenv((std::string("OPENCV_VIDEOIO_PRIORITY_") + backend).c_str(), "0", 1);
+        std::string report;
+        {
+          TempDir dir;
+          GuardedProcessor p;
+          const cv::Mat frame(48, 64, CV_8UC3, cv::Scalar(20, 120, 220));
+          const auto open = [&](const char* name, const char(&fourcc)[5], double fps) {
+            const bool opened =
+                p->OpenWriter(p.get(), dir.File(name).c_str(), FourCc(fourcc), fps, 64, 48, true);
+            const KorvaneError error = p.TakeError();
+            report += std::string(name) + ": " + (opened ? "open" : "not open") +
+                      " kind=" + std::to_string(error.kind) + " [" + error.message + "]\n";
+            if (opened) {
+              for (int i = 0; i < 3; ++i) Write(p, frame);
+              p->CloseWriter(p.get());
+            }
+          };
+          open("whole.avi", "MJPG", 25);
+          const Stored stored = Probe(dir.File("whole.avi"));
+          report += "stored " + std::to_string(stored.frames) + " at " + stored.rate + "\n";
+          open("fraction.avi", "MJPG", 29.97);
+          report += std::string("file ") + (Exists(dir.File("fraction.avi")) ? "left" : "none") + "\n";
+          open("xvid.avi", "XVID", 25);
+          open("seq-%03d.png", "png ", 1);
+          int files = 0;
+          for (const char* name : {"seq-000.png", "seq-001.png", "seq-002.png", "seq-003.png"})
+            files += Exists(dir.File(name)) ? 1 : 0;
+          report += "images " + std::to_string(files) + "\n";
+        }
+        std::fprintf(stderr, "%s", report.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      "whole.avi: open kind=0 \\[\\]\nstored 3 at 25/1\n"
+      "fraction.avi: not open kind=5 \\[OpenCV's own MJPEG writer \\(backend CV_MJPEG\\) opened this writer "
+      "and "
+      "stores whole frame rates only: 29.97 would be stored as 30; the writer is closed\\]\nfile none\n"
+      "xvid.avi: not open kind=0 \\[\\]\n"
+      "seq-%03d.png: open kind=0 \\[\\]\nimages 3\n");
+}
+
 // A file name without a frame counter holds one image: OpenCV's FFmpeg writer
 // stores the first frame and drops the others without a word. The guarded
 // table takes the first and refuses the rest. A name with a counter takes
