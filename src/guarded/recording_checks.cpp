@@ -66,7 +66,7 @@ std::string RefuseOpenWriter(const RecordingState&, const char* path, int32_t fo
 // the same sources as this library.
 std::string ConfirmOpenWriter(const KorvaneTable& real, const char* path, double fps) {
   const std::string backend = reinterpret_cast<IKorvane*>(real.processor)->WriterBackend();
-  std::string refusal = BackendRefusal(backend, fps);
+  std::string refusal = BackendRefusal(backend, path, fps);
   if (refusal.empty()) return refusal;
   real.CloseWriter(real.processor);
   // What the refused backend left under the name; a name with a counter names

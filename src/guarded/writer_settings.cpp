@@ -110,6 +110,16 @@ bool HasFrameCounter(const char* text) {
   return false;
 }
 
+// A % in the folder part of an image writer's path.
+std::string FolderCounterRefusal(const char* path) {
+  const char* percent = std::strchr(path, '%');
+  if (percent == nullptr || percent >= FileName(path)) return {};
+  return std::string("a % in the folder of an image writer's path (") + path +
+         ") is taken as a frame counter too, and the images land elsewhere or nowhere: put the counter in "
+         "the "
+         "file name only";
+}
+
 }  // namespace
 
 std::string SettingsRefusal(const char* path, int32_t fourcc, double fps, int32_t width, int32_t height) {
@@ -138,18 +148,17 @@ std::string SettingsRefusal(const char* path, int32_t fourcc, double fps, int32_
     return std::string(container) + " keeps at most " + Fps(kMaxMillisecondFps) +
            " fps without dropping frames, got " + Fps(fps);
   }
-  if (IsImageFile(path) && std::strchr(path, '%') != nullptr && std::strchr(path, '%') < FileName(path)) {
-    return std::string("a % in the folder of an image writer's path (") + path +
-           ") is taken as a frame counter too, and the images land elsewhere or nowhere: put the counter in "
-           "the file name only";
-  }
+  if (IsImageFile(path)) return FolderCounterRefusal(path);
   return {};
 }
 
-std::string BackendRefusal(const std::string& backend, double fps) {
-  // FFmpeg's writer is the one measured; OpenCV's image sequence writer takes
-  // only names with a counter and stores every frame in its own file.
-  if (backend == "FFMPEG" || backend == "CV_IMAGES") return {};
+std::string BackendRefusal(const std::string& backend, const char* path, double fps) {
+  // FFmpeg's writer is the one measured.
+  if (backend == "FFMPEG") return {};
+  // OpenCV's image sequence writer takes only names with a counter and stores
+  // every frame in its own file, whatever the extension; a counter in the
+  // folder left no file at all.
+  if (backend == "CV_IMAGES") return FolderCounterRefusal(path);
   if (backend == "CV_MJPEG") {
     // OpenCV's own MJPEG writer (the only one where FFmpeg is missing) stores
     // the rate as a whole number: 29.97 as 30, 1.5 as 2.

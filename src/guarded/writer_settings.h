@@ -17,7 +17,7 @@ std::string SettingsRefusal(const char* path, int32_t fourcc, double fps, int32_
 // The writer OpenCV opened with `backend` (cv::VideoWriter::getBackendName),
 // checked once it is open: the backends whose files were not measured are
 // refused, and so are the settings a measured one stores otherwise.
-std::string BackendRefusal(const std::string& backend, double fps);
+std::string BackendRefusal(const std::string& backend, const char* path, double fps);
 
 // Whether the path names one image file, with no frame counter (%d, %03d) in
 // its name: OpenCV's FFmpeg writer stores the first frame there and drops the

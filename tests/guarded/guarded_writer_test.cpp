@@ -5,7 +5,6 @@
 // is read back from the file with ffprobe.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +18,10 @@
 #include "support/korvane_library.h"
 #include "support/temp_dir.h"
 #include "support/video_fixtures.h"
+
+#if !defined(_WIN32)
+#  include <unistd.h>
+#endif
 
 namespace korvane_test {
 namespace {
@@ -68,6 +71,21 @@ void ExpectRefused(const KorvaneError& error, int32_t slot, const std::string& m
 }
 
 void ExpectNone(const KorvaneError& error) { EXPECT_EQ(error.kind, KORVANE_ERROR_NONE) << error.message; }
+
+// Ends a child that hangs (after a minute); Windows has no alarm.
+void BoundChild() {
+#if !defined(_WIN32)
+  alarm(60);
+#endif
+}
+
+void SetEnvironment(const std::string& name, const char* value) {
+#if defined(_WIN32)
+  _putenv_s(name.c_str(), value);
+#else
+  setenv(name.c_str(), value, 1);
+#endif
+}
 
 void Write(const GuardedProcessor& p, const cv::Mat& frame) {
   const ImageInfo image = Describe(frame);
@@ -315,18 +333,10 @@ TEST(GuardedWriter, ARefusedOpenWriterLeavesTheOpenWriterAsItWas) {
 // is left either way. The run that hides the plugins says so in
 // KORVANE_TEST_GSTREAMER_HIDDEN, and each run checks that it is what it says.
 // In a child, with an alarm, since a hang is the fault.
-struct FallbackCase {
-  const char* name;
-  const char* file;
-  char fourcc[5];
-  int32_t width;
-  int32_t height;
-};
-
-const FallbackCase kFallbackWriters[] = {
-    {"XVID 10000 wide", "x10000.avi", "XVID", 10000, 8},
-    {"XVID 10000 high in Matroska", "x10000.mkv", "XVID", 8, 10000},
-    {"WebP", "still.webp", "png ", 64, 48},
+const WriterCase kFallbackWriters[] = {
+    {"XVID 10000 wide", "x10000.avi", "XVID", 25, 10000, 8, ""},
+    {"XVID 10000 high in Matroska", "x10000.mkv", "XVID", 25, 8, 10000, ""},
+    {"WebP", "still.webp", "png ", 25, 64, 48, ""},
 };
 
 TEST(GuardedWriter, WritersOnlyAnotherBackendWouldOpenAreNotTaken) {
@@ -335,15 +345,15 @@ TEST(GuardedWriter, WritersOnlyAnotherBackendWouldOpenAreNotTaken) {
   const std::string told =
       hidden ? "kind=0 \\[\\]" : "kind=5 \\[OpenCV opened this writer with its GSTREAMER backend";
   TempDir dir;
-  for (const FallbackCase& c : kFallbackWriters) {
+  for (const WriterCase& c : kFallbackWriters) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.File(c.file);
     EXPECT_EXIT(
         {
-          alarm(60);
+          BoundChild();
           GuardedProcessor p;
           const bool opened =
-              p->OpenWriter(p.get(), path.c_str(), FourCc(c.fourcc), 25.0, c.width, c.height, true);
+              p->OpenWriter(p.get(), path.c_str(), FourCc(c.fourcc), c.fps, c.width, c.height, true);
           const KorvaneError error = p.TakeError();
           std::fprintf(stderr, "opened=%d kind=%d [%s]\n", opened, error.kind, error.message);
           Write(p, cv::Mat(c.height, c.width, CV_8UC3, cv::Scalar::all(7)));
@@ -361,13 +371,15 @@ TEST(GuardedWriter, WritersOnlyAnotherBackendWouldOpenAreNotTaken) {
 // OpenCV's own MJPEG and image sequence writers. Both are taken, the MJPEG one
 // at whole frame rates only: it stores 29.97 fps as 30 and 1.5 as 2. In a
 // fresh process (the death test runs this program again) with FFmpeg's,
-// GStreamer's and Intel's writers switched off by OpenCV's own variables.
+// GStreamer's and Intel's writers switched off by OpenCV's own variables. The
+// image sequence writer takes any extension OpenCV can write, and wrote nothing
+// where the folder held the counter.
 TEST(GuardedWriter, OpenCvsOwnWritersAloneAreTakenWhereTheyStoreFaithfully) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         for (const char* backend : {"FFMPEG", "GSTREAMER", "INTEL_MFX"})
-          setenv((std::string("OPENCV_VIDEOIO_PRIORITY_") + backend).c_str(), "0", 1);
+          SetEnvironment(std::string("OPENCV_VIDEOIO_PRIORITY_") + backend, "0");
         std::string report;
         {
           TempDir dir;
@@ -395,6 +407,7 @@ TEST(GuardedWriter, OpenCvsOwnWritersAloneAreTakenWhereTheyStoreFaithfully) {
           for (const char* name : {"seq-000.png", "seq-001.png", "seq-002.png", "seq-003.png"})
             files += Exists(dir.File(name)) ? 1 : 0;
           report += "images " + std::to_string(files) + "\n";
+          open("run%d/take.webp", "png ", 1);  // no image2 extension: checked once open
         }
         std::fprintf(stderr, "%s", report.c_str());
         std::exit(0);
@@ -405,7 +418,8 @@ TEST(GuardedWriter, OpenCvsOwnWritersAloneAreTakenWhereTheyStoreFaithfully) {
       "and "
       "stores whole frame rates only: 29.97 would be stored as 30; the writer is closed\\]\nfile none\n"
       "xvid.avi: not open kind=0 \\[\\]\n"
-      "seq-%03d.png: open kind=0 \\[\\]\nimages 3\n");
+      "seq-%03d.png: open kind=0 \\[\\]\nimages 3\n"
+      "run%d/take.webp: not open kind=5 \\[a % in the folder of an image writer's path");
 }
 
 // A file name without a frame counter holds one image: OpenCV's FFmpeg writer
