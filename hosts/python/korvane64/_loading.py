@@ -17,6 +17,14 @@ _loaded: Dict[str, ctypes.CDLL] = {}
 _guarded: Dict[str, Optional[ctypes.CDLL]] = {}
 
 
+def _path_text(name: str, kinds: str, value) -> str:
+    """A path given as str, bytes or path object, as str (bytes decoded as the file system does)."""
+    try:
+        return os.fsdecode(value)
+    except TypeError:
+        raise TypeError(f"{name} must be {kinds}, not {type(value).__name__}") from None
+
+
 def _installed_location(here: str) -> Optional[str]:
     """The library's path recorded by `cmake --install` in the installed package
     (relative to the package folder, or absolute), or None."""
@@ -27,14 +35,14 @@ def _installed_location(here: str) -> Optional[str]:
     return os.path.normpath(os.path.join(here, LIBRARY))
 
 
-def library_candidates(path: Optional[Union[str, "os.PathLike[str]"]] = None) -> List[str]:
+def library_candidates(path: Optional[Union[str, bytes, "os.PathLike[str]"]] = None) -> List[str]:
     """Where the library is looked for, in order: an explicit path, the
     KORVANE64_LIBRARY environment variable, then next to the package (inside
     the package folder, then beside it), then where `cmake --install` recorded
     it, then by name through the system's dynamic loader (its cache and standard
     folders, as for any installed shared library)."""
     if path is not None:
-        return [os.fspath(path)]
+        return [_path_text("library", "a str, bytes or path", path)]
     from_environment = os.environ.get(ENVIRONMENT_VARIABLE)
     if from_environment:
         return [from_environment]
@@ -46,7 +54,7 @@ def library_candidates(path: Optional[Union[str, "os.PathLike[str]"]] = None) ->
     return candidates + [SONAME, LIBRARY_NAME]
 
 
-def load_library(path: Optional[Union[str, "os.PathLike[str]"]] = None) -> ctypes.CDLL:
+def load_library(path: Optional[Union[str, bytes, "os.PathLike[str]"]] = None) -> ctypes.CDLL:
     """The loaded library (one handle per file), with CreateInstance typed.
 
     Raises OSError naming every place that was tried when none holds the library."""
@@ -94,7 +102,7 @@ def _open_guarded(candidate: str) -> ctypes.CDLL:
     return library
 
 
-def load_guarded(main: ctypes.CDLL, guarded: Union[None, bool, str, "os.PathLike[str]"] = None
+def load_guarded(main: ctypes.CDLL, guarded: Union[None, bool, str, bytes, "os.PathLike[str]"] = None
                  ) -> Optional[ctypes.CDLL]:
     """The guarded table's library for the loaded main library, or None for the plain table.
 
@@ -114,7 +122,7 @@ def load_guarded(main: ctypes.CDLL, guarded: Union[None, bool, str, "os.PathLike
         if setting:
             guarded, explicit = setting, True
     if explicit:
-        candidates = [os.fspath(guarded)]
+        candidates = [_path_text("guarded", "True, False, None, a str, bytes or path", guarded)]
     else:
         location = getattr(main, "korvane_location", SONAME)
         folder = os.path.dirname(location)

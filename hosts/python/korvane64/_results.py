@@ -23,6 +23,7 @@ Memory: a borrowed view never points at memory the library has given up.
 """
 
 import ctypes
+import os
 import sys
 import threading
 from typing import Any, Tuple
@@ -37,6 +38,16 @@ _REFERENCES = sys.getrefcount
 _PINS = threading.Lock()
 
 
+def _new_pins_lock() -> None:
+    """A forked child starts with a lock of its own: another thread of the parent may have held it."""
+    global _PINS
+    _PINS = threading.Lock()
+
+
+if hasattr(os, "register_at_fork"):
+    os.register_at_fork(after_in_child=_new_pins_lock)
+
+
 class ReleasedError(RuntimeError):
     """Raised when a released Processor is used, or a borrowed result whose
     operation has run again (or whose processor has been released)."""
@@ -47,7 +58,7 @@ class Native:
     runs once it is closed (the host released it, or no operation runs on it
     any more) and no array over its memory is left (pins counts the Keepers)."""
 
-    __slots__ = ("pointer", "entries", "closed", "pins", "freed")
+    __slots__ = ("pointer", "entries", "closed", "pins", "freed", "owner")
 
     def __init__(self, pointer: ctypes.c_void_p, entries: dict):
         self.pointer = pointer
@@ -55,6 +66,12 @@ class Native:
         self.closed = False
         self.pins = 0
         self.freed = False
+        self.owner = os.getpid()  # Release runs in this process only
+
+    def disown(self) -> None:
+        """In a forked child: the processor is the parent's, never released here."""
+        with _PINS:
+            self.closed = self.freed = True
 
     def close(self) -> None:
         self._change(closing=True)
@@ -73,7 +90,7 @@ class Native:
             self.closed |= closing
             free = self.pins == 0 and self.closed and not self.freed
             self.freed |= free
-        if free:
+        if free and os.getpid() == self.owner:  # a forked child's last view frees nothing of the parent's
             self.entries["Release"](self.pointer)
 
 
@@ -108,7 +125,7 @@ class ResultSlot:
         self.native = native
         self.generation = 0
         self.last_run = None
-        self.released = False
+        self.released = ""  # once released: why, for the message
         self.described = None
         self.array = None
         self.address = 0
@@ -133,10 +150,10 @@ class ResultSlot:
         self.described = self.array = self.reused_for = None
         self.address = 0
 
-    def end(self) -> None:
-        """Ends every lease: the processor has been released."""
+    def end(self, why: str = "its Processor has been released") -> None:
+        """Ends every lease: the processor has been released (why says how)."""
         self.generation += 1
-        self.released = True
+        self.released = why
         self.forget()
         self.lent = []
 
@@ -197,7 +214,7 @@ class ResultSlot:
     def stale(self, generation: int) -> None:
         """Raises the ReleasedError of a lease of this generation, if it has ended."""
         if self.released:
-            raise ReleasedError(f"this borrowed {self.name} result is gone: its Processor has been released")
+            raise ReleasedError(f"this borrowed {self.name} result is gone: {self.released}")
         if self.generation != generation:
             raise ReleasedError(f"this borrowed {self.name} result is out of date: {self.last_run} ran again on "
                                 f"its Processor; take .copy() before that, or call without borrow=True")

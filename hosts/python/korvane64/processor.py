@@ -34,9 +34,16 @@ class VideoProperties(NamedTuple):
 class QrDetection(NamedTuple):
     """The outcome of detect_qr."""
     found: bool            # a non-empty text was decoded
-    text: bytes            # the decoded bytes (b"" when not found)
+    text: str              # the decoded text ("" when not found)
     corners: np.ndarray    # (n, 2) int32 x, y of the corner points, an array of its own
     image: np.ndarray      # the processor's copy of the input, annotated as asked
+
+    @property
+    def raw(self) -> bytes:
+        """The text's bytes exactly as the library gave them: UTF-8, which text
+        decodes (a byte that were not UTF-8 would stand in text as a lone
+        surrogate, and come back here unchanged)."""
+        return self.text.encode("utf-8", "surrogateescape")
 
 
 def _entry_name(operation: str) -> str:
@@ -73,6 +80,23 @@ def _release_all() -> None:
         processor.release()
 
 
+def _inherited_by_the_child() -> None:
+    """In a child forked by os.fork (or multiprocessing): the parent's
+    processors are the parent's. The child shares their files (the writer's
+    and the source's descriptors): closing them here would complete or cut the
+    parent's video under it. So each one is released on this side only: its
+    calls raise ReleasedError, and no entry of the library runs on it, at exit
+    either. The child has one thread now: no lock is taken, and a lock that
+    another thread of the parent held at the fork is replaced."""
+    for processor in list(_LIVE):
+        processor._disown()
+    _LIVE.clear()
+
+
+if hasattr(os, "register_at_fork"):  # not on Windows, which has no fork
+    os.register_at_fork(after_in_child=_inherited_by_the_child)
+
+
 class Processor:
     """A Korvane64 processor. Use it as a context manager:
 
@@ -103,6 +127,8 @@ class Processor:
         the process. guarded=False asks for the plain table."""
         self._processor = None
         self._lock = threading.Lock()
+        self._owner = os.getpid()  # the process that may use and release it
+        self._orphan = False       # released by a forked child, see _disown
         self._library = load_library(library)
         self._guarded = load_guarded(self._library, guarded)
         self._create = (self._guarded.CreateGuardedInstance if self._guarded is not None
@@ -127,7 +153,7 @@ class Processor:
                             for operation, entry in _IMAGE_ENTRIES.items()}
         self._bounds = (None, None, None, None)  # mask_in_range's last (lower, upper) and their byte arrays
         self._writer = None         # (width, height, is_color) of the open writer
-        self._frame = None          # (width, height, channels) of the frame read last
+        self._frame = None          # (width, height, type) of the frame read last
         self._processor = self._native.pointer
         _LIVE.add(self)
 
@@ -170,6 +196,9 @@ class Processor:
         with self._lock:
             if self._processor is None:
                 return
+            if os.getpid() != self._owner:  # forked where no fork handler ran (see _disown)
+                self._disown()
+                return
             pointer, self._processor = self._processor, None
             _LIVE.discard(self)
             entries = self._entries
@@ -184,6 +213,21 @@ class Processor:
                 native.close()
 
     close = release
+
+    def _disown(self) -> None:
+        """Releases this Processor in a process that did not create it (a forked
+        child) without running any entry of the library: its calls and borrowed
+        results raise ReleasedError from now on, and the library's processor is
+        left as it is, the parent's to finish."""
+        self._lock = threading.Lock()
+        self._processor = None
+        self._orphan = True
+        _LIVE.discard(self)
+        self._writer = self._frame = None
+        for slot in self._slots.values():
+            slot.end(f"its Processor belongs to process {self._owner}, which forked this one")
+        for native in self._natives:
+            native.disown()
 
     def __del__(self):
         # Borrowed results keep their Processor alive, so none is left here;
@@ -208,6 +252,10 @@ class Processor:
 
     def _live(self):
         if self._processor is None:
+            if self._orphan:
+                raise ReleasedError(f"this Processor belongs to process {self._owner}, which forked this one: "
+                                    f"a child process neither uses nor releases its parent's processors; "
+                                    f"create a Processor in the child")
             raise ReleasedError("this Processor has been released; create a new one")
         return self._processor
 
@@ -291,7 +339,7 @@ class Processor:
             self._frame = None  # a read that fails empties the processor's frame
             if not self._call_locked("ReadFrame", ctypes.byref(info)):
                 return None
-            self._frame = (info.width, info.height, info.type // 8 + 1)
+            self._frame = (info.width, info.height, info.type)
             return slot.take(info, borrow, self)
 
     def set_position_msec(self, msec: float) -> bool:
@@ -354,7 +402,7 @@ class Processor:
         with self._lock:
             self._live()
             info, kept = rules.image_info("write_image", image)
-            rules.writer_frame("write_image", self._writer, (info.width, info.height, info.channels))
+            rules.writer_frame("write_image", self._writer, (info.width, info.height, info.type))
             self._call_locked("WriteImage", ctypes.byref(info))
             del kept
 
@@ -445,9 +493,10 @@ class Processor:
             del kept
             annotated = slot.take(info, borrow, self)
             if not found:
-                return QrDetection(False, b"", np.zeros((0, 2), np.int32), annotated)
+                return QrDetection(False, "", np.zeros((0, 2), np.int32), annotated)
             # Copied before the lock is let go: the next detect_qr frees these buffers.
             text = ctypes.string_at(result.text, result.textLength) if result.textLength > 0 else b""
+            text = text.decode("utf-8", "surrogateescape")  # the library hands out UTF-8
             count = result.pointCount
             corners = np.array([(result.pointsX[i], result.pointsY[i]) for i in range(count)],
                                np.int32).reshape(count, 2)

@@ -26,6 +26,12 @@ MAX_THICKNESS = 32767      # cv::polylines refuses thicker lines, and negative o
 MAX_MIRRORED_WIDTH = INT32_MAX - 1
 MAX_MORPHOLOGY_ROW = INT32_MAX - 64
 _MORPHOLOGY_OPERATIONS = ("dilate", "erode")
+# Longest side per operation where OpenCV's arithmetic on a side wraps beyond it:
+# cv::connectedComponentsWithStats rounds each side up to an even count in an
+# int (std::length_error at 2**31 - 1); the QR readers' scaled copies double a
+# side plus one in an int (std::bad_array_new_length from 2**30 - 1 on, measured
+# on a (1, n) image through the guarded table; cv::resize asserts at 2**31 - 1).
+MAX_SIDES = {"label_components": INT32_MAX - 1, "detect_qr": 2 ** 30 - 2}
 
 # numpy element type -> OpenCV depth code.
 DEPTHS = {
@@ -91,6 +97,9 @@ def image_header(operation: str, image: np.ndarray) -> Tuple[int, int, int, int,
         fail(operation, f"expects a 2-d (rows, columns) or 3-d (rows, columns, channels) array, "
                         f"not {image.ndim}-d")
     if image.dtype not in DEPTHS:
+        if image.dtype.byteorder not in "=|" and image.dtype.newbyteorder("=") in DEPTHS:
+            fail(operation, f"element type {image.dtype.str} is in the other byte order; the library takes "
+                            f"the native one: image.astype(image.dtype.newbyteorder('='))")
         fail(operation, f"element type {image.dtype} is not an image type "
                         f"(uint8, int8, uint16, int16, int32, float32, float64, float16)")
     height, width = image.shape[:2]
@@ -109,6 +118,10 @@ def image_header(operation: str, image: np.ndarray) -> Tuple[int, int, int, int,
     if operation in _MORPHOLOGY_OPERATIONS and row + 2 * (row // width) > MAX_MORPHOLOGY_ROW:
         fail(operation, f"takes a row of at most {MAX_MORPHOLOGY_ROW} bytes with its border, "
                         f"not {row} bytes (shape {image.shape})")
+
+    longest = MAX_SIDES.get(operation)
+    if longest is not None and max(width, height) > longest:
+        fail(operation, f"takes a side of at most {longest} pixels, not {width}x{height}")
 
     rule = IMAGE_RULES.get(operation)
     if rule is not None:
@@ -191,14 +204,18 @@ def image_info(operation: str, image: np.ndarray) -> Tuple[ImageInfo, np.ndarray
 def writer_frame(operation: str, writer: Optional[Tuple[int, int, bool]],
                  frame: Optional[Tuple[int, int, int]]) -> None:
     """Refuses a frame that the open writer would drop (the FFmpeg writer) or
-    raise on (OpenCV's own MJPEG writer). writer is (width, height, is_color)
-    as it was opened, or None when no writer is open; frame is (width, height,
-    channels), or None when there is none."""
+    raise on (OpenCV's writers take 8-bit frames only). writer is (width,
+    height, is_color) as it was opened, or None when no writer is open; frame
+    is (width, height, type) as ImageInfo gives them, or None when there is none."""
     if writer is None:
         fail(operation, "no writer is open (open_writer first, and check that it returned True)")
     if frame is None:
         fail(operation, "no frame has been read (read_frame first, and check that it returned a frame)")
-    width, height, channels = frame
+    width, height, image_type = frame
+    channels = image_type // 8 + 1
+    if image_type % 8 != 0:
+        fail(operation, f"the writer takes uint8 frames; this frame is {DTYPES[image_type % 8]} "
+                        f"(convert it, and write it with write_image)")
     expected_width, expected_height, is_color = writer
     expected_channels = 3 if is_color else 1
     if (width, height, channels) != (expected_width, expected_height, expected_channels):

@@ -177,7 +177,137 @@ THREADS = {
         assert not wrong, f"{len(wrong)} wrong results of 3600"
         p.release()
     """,
+    # Every kind of video call from two threads, and a release from a third once
+    # both have done some work: each run must end with the workers stopped by
+    # ReleasedError and a complete file.
+    "video calls from two threads while a third releases": """
+        import os, threading, time, cv2
+        clip, out = os.path.join(FOLDER, "clip.avi"), os.path.join(FOLDER, "out.avi")
+        writer = cv2.VideoWriter(clip, cv2.VideoWriter_fourcc(*"MJPG"), 25, (64, 48))
+        for i in range(40):
+            writer.write(np.full((48, 64, 3), 5 * i, np.uint8))
+        writer.release()
+        for run in range(4):
+            p = Processor()
+            assert p.open_video(clip) and p.open_writer(out, "MJPG", 25, 64, 48)
+            done, stopped = [0, 0], []
+            def work(k):
+                frame = np.zeros((48, 64, 3), np.uint8)
+                try:
+                    while True:
+                        if p.read_frame() is None:
+                            p.set_position_frame(0)
+                        try:
+                            p.write_frame()
+                        except ValueError:
+                            pass  # the other thread's read reached the end in between
+                        p.write_image(frame)
+                        assert p.video_info().width in (0, 64)  # 0: closed by the other thread
+                        p.set_position_msec(40.0 * (done[k] % 30))
+                        if done[k] % 25 == 24:
+                            p.close_capture()
+                            assert p.open_video(clip)
+                        done[k] += 1
+                except ReleasedError:
+                    stopped.append(k)
+            workers = [threading.Thread(target=work, args=(k,)) for k in range(2)]
+            for worker in workers: worker.start()
+            while min(done) < 30 and all(worker.is_alive() for worker in workers):
+                time.sleep(0.001)   # waits for work to be counted, asserts nothing about time
+            p.release()
+            for worker in workers: worker.join()
+            assert sorted(stopped) == [0, 1], (stopped, done)
+            capture = cv2.VideoCapture(out)
+            assert capture.read()[0] and capture.get(cv2.CAP_PROP_FRAME_COUNT) >= 60
+    """,
 }
+
+# A forked child and the parent's processor: whatever the child does with it,
+# the parent's video source reads on where it was and its file is complete.
+# FORKED is the script; {fork} forks, {child} is what the child does before it
+# ends normally (at-exit handlers and finalisation run).
+FORKED = """
+import ctypes, gc, os, sys, cv2
+clip, out = os.path.join(FOLDER, "clip.avi"), os.path.join(FOLDER, "parent.avi")
+writer = cv2.VideoWriter(clip, cv2.VideoWriter_fourcc(*"MJPG"), 25, (64, 48))
+for i in range(20):
+    writer.write(np.full((48, 64, 3), 10 * i, np.uint8))
+writer.release()
+def frames_in(path):
+    capture, count = cv2.VideoCapture(path), 0
+    while capture.read()[0]:
+        count += 1
+    return count
+p = Processor()
+assert p.open_video(clip) and p.open_writer(out, "MJPG", 25, 64, 48)
+levels = []
+def copy_frames(count):
+    for _ in range(count):
+        levels.append(round(p.read_frame(borrow=True).mean() / 10))
+        p.write_frame()
+copy_frames(10)
+own = p.invert(small)
+view = p.invert(small, borrow=True)
+pid = {fork}
+if pid == 0:
+    try:
+{child}
+    except BaseException:
+        import traceback
+        traceback.print_exc()
+        sys.stderr.flush()
+        os._exit(3)
+    sys.exit(0)
+_, status = os.waitpid(pid, 0)
+assert os.waitstatus_to_exitcode(status) == 0, f"the child ended with {{os.waitstatus_to_exitcode(status)}}"
+copy_frames(10)
+assert view[0, 0] == 248 and own[0, 0] == 248
+p.release()
+assert levels == list(range(20)), levels
+assert frames_in(out) == 20, frames_in(out)
+"""
+
+FORK_CHILDREN = {
+    "exits at once": "pass",
+    "releases it": """
+        p.release()
+        p.close()
+        assert p.released
+    """,
+    "drops it and its borrowed view": """
+        del p, view, copy_frames
+        gc.collect()
+    """,
+    "calls it": """
+        for call in (lambda: p.invert(small), p.read_frame, p.write_frame, p.video_info, p.close_writer,
+                     lambda: p.write_image(np.zeros((48, 64, 3), np.uint8)), lambda: p.detect_qr(small),
+                     lambda: p.open_video(clip), p.__enter__, view.sum):
+            refused(ReleasedError, call, f"belongs to process {os.getppid()}")
+        assert own[0, 0] == 248 and p.released    # arrays of its own are the child's copy
+    """,
+    "makes a processor of its own": """
+        mine = os.path.join(FOLDER, "child.avi")
+        with Processor() as q:
+            assert q.invert(small)[0, 0] == 248
+            assert q.open_video(clip) and q.open_writer(mine, "MJPG", 25, 64, 48)
+            q.read_frame()
+            q.write_frame()
+        assert frames_in(mine) == 1
+    """,
+}
+
+
+def forked_cases():
+    """Each child behaviour after os.fork, and the plain one after a fork the
+    interpreter does not see (the C library's fork: no fork handlers run)."""
+    cases = {}
+    for name, child in FORK_CHILDREN.items():
+        body = textwrap.indent(textwrap.dedent(child).strip(), " " * 8)
+        cases["os.fork, the child " + name] = FORKED.format(fork="os.fork()", child=body)
+    cases["the C library's fork, the child exits at once"] = FORKED.format(
+        fork="ctypes.CDLL(None, use_errno=True).fork()", child="        pass")
+    return cases
+
 
 COPIES = {
     "a Processor cannot be copied or pickled": """
@@ -205,6 +335,32 @@ SIZES = {
                 row = np.broadcast_to(np.zeros(1, np.uint8), shape)
                 refused(ValueError, lambda: p.dilate(row), "row")
                 refused(ValueError, lambda: p.erode(row), "row")
+    """,
+    "label_components and detect_qr on a side of 2**31 - 1, detect_qr from 2**30 - 1": """
+        cases = [("label_components", (1, 2 ** 31 - 1)), ("label_components", (2 ** 31 - 1, 1)),
+                 ("detect_qr", (1, 2 ** 31 - 1)), ("detect_qr", (2 ** 31 - 1, 1)),
+                 ("detect_qr", (1, 2 ** 30 - 1)), ("detect_qr", (2 ** 30 - 1, 2))]
+        with Processor() as p:
+            for operation, shape in cases:
+                image = np.broadcast_to(np.zeros(1, np.uint8), shape)
+                refused(ValueError, lambda: getattr(p, operation)(image), "side")
+            assert p.label_components(np.zeros((1, 4000), np.uint8)).shape == (1, 4000, 3)
+            assert p.detect_qr(np.zeros((4000, 1), np.uint8)).found is False
+    """,
+    # OpenCV's own image-sequence reader gives frames of the file's depth (the
+    # FFmpeg reader converts to 8 bits); no writer takes them.
+    "write_frame after a frame of another depth": """
+        import os, cv2
+        with Processor() as p:
+            for extension in ("pfm", "hdr"):
+                name = os.path.join(FOLDER, "still-001." + extension)
+                assert cv2.imwrite(name, np.full((48, 64, 3), 0.5, np.float32))
+                assert p.open_video(name)
+                assert p.read_frame().dtype == np.float32
+                assert p.open_writer(os.path.join(FOLDER, "out.avi"), "MJPG", 25, 64, 48)
+                refused(ValueError, p.write_frame, "this frame is float32")
+                p.write_image(np.zeros((48, 64, 3), np.uint8))
+                p.close_writer()
     """,
 }
 
@@ -282,6 +438,12 @@ class ThreadTest(ChildProcessTestCase):
     def test_calls_are_serialised_on_both_tables(self):
         self.run_cases(THREADS)
         self.run_cases(THREADS, environment={"KORVANE64_GUARDED_LIBRARY": "off"})
+
+
+class ForkTest(ChildProcessTestCase):
+    def test_a_child_never_finishes_what_its_parent_owns(self):
+        self.run_cases(forked_cases())
+        self.run_cases(forked_cases(), environment={"KORVANE64_GUARDED_LIBRARY": "off"})
 
 
 class RefusedUpFrontTest(ChildProcessTestCase):

@@ -34,6 +34,20 @@ class LoadingTest(unittest.TestCase):
         done = self.run_python("import korvane64; korvane64.Processor().release(); print('ok')", env_library=LIBRARY)
         self.assertEqual(done.stdout.strip(), "ok", done.stderr)
 
+    def test_paths_as_str_bytes_or_path_objects(self):
+        import pathlib
+        guarded = os.path.join(os.path.dirname(LIBRARY), "libKorvane64Guarded.so")
+        for convert in (str, os.fsencode, pathlib.Path):
+            with self.subTest(convert=convert.__name__):
+                with Processor(library=convert(LIBRARY), guarded=convert(guarded)) as p:
+                    self.assertTrue(p.guarded)
+                    self.assertEqual(p.invert(np.zeros((2, 2), np.uint8))[0, 0], 255)
+        for wrong in (3, ["libKorvane64.so"]):
+            with self.assertRaisesRegex(TypeError, "^library must be a str, bytes or path"):
+                Processor(library=wrong)
+            with self.assertRaisesRegex(TypeError, "^guarded must be True, False, None, a str, bytes or path"):
+                Processor(library=LIBRARY, guarded=wrong)
+
     def test_library_next_to_the_package(self):
         with tempfile.TemporaryDirectory() as parent:
             shutil.copytree(PACKAGE_DIR, os.path.join(parent, "korvane64"),

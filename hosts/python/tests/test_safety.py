@@ -230,7 +230,7 @@ GUARDED = {
         rules.outline_thickness = lambda operation, value: value   # a rule that missed negative thickness
         with Processor() as p:
             if os.environ.get("KORVANE64_QR_DECODES") != "0":
-                assert p.detect_qr(picture).text == b"korvane"
+                assert p.detect_qr(picture).text == "korvane"
             # The guarded table refuses the thickness before the library reads or draws.
             from korvane64 import KorvaneRefusedError
             try:
