@@ -341,6 +341,9 @@ const WriterCase kFallbackWriters[] = {
 
 TEST(GuardedWriter, WritersOnlyAnotherBackendWouldOpenAreNotTaken) {
   const bool hidden = std::getenv("KORVANE_TEST_GSTREAMER_HIDDEN") != nullptr;
+  SCOPED_TRACE(
+      hidden ? "a run with GStreamer's plugins hidden"
+             : "a run that needs GStreamer's plugins (gstreamer1.0-plugins-good: tools/install-deps.sh)");
   // With the plugins (gstreamer1.0-plugins-good, tools/install-deps.sh).
   const std::string told =
       hidden ? "kind=0 \\[\\]" : "kind=5 \\[OpenCV opened this writer with its GSTREAMER backend";
