@@ -9,7 +9,7 @@ namespace korvane_test {
 
 // A 640x480 frame (turned by `turn`, a cv::RotateFlags, or -1 for none) with
 // the symbol (one pixel per module, quiet zone of 4) printed at 6 px per module
-// in 40 gray levels with sharp module edges: ZBar reads it and zxing-cpp does
+// in 24 gray levels with sharp module edges: ZBar reads it and zxing-cpp does
 // not, so DetectQrCode hands on ZBar's text and corners. `corners` receives the
 // code's own corners, top-left first, clockwise.
 inline cv::Mat FaintSharpPrint(const cv::Mat& symbol, int turn, std::vector<cv::Point>* corners) {
@@ -19,7 +19,7 @@ inline cv::Mat FaintSharpPrint(const cv::Mat& symbol, int turn, std::vector<cv::
   cv::Mat gray(480, 640, CV_8UC1, cv::Scalar(255));
   const cv::Point origin(150, 60);
   modules.copyTo(gray(cv::Rect(origin, modules.size())));
-  gray.convertTo(gray, CV_8U, 40 / 255.0, 100);
+  gray.convertTo(gray, CV_8U, 24 / 255.0, 100);
   const int a = kQuiet, b = modules.cols - kQuiet;
   *corners = {origin + cv::Point(a, a), origin + cv::Point(b, a), origin + cv::Point(b, b),
               origin + cv::Point(a, b)};

@@ -37,7 +37,11 @@ inline std::string ReadOpenCvAlone(const cv::Mat& bgr) {
 
 inline std::string ReadZxingAlone(const cv::Mat& bgr) {
 #if KORVANE_HAVE_ZXING
+#  if KORVANE_ZXING_MAJOR >= 2
+  ZXing::ReaderOptions hints;
+#  else
   ZXing::DecodeHints hints;
+#  endif
   // Its defaults: trying harder, rotated and downscaled.
   hints.setFormats(ZXing::BarcodeFormat::QRCode).setTryHarder(true).setTryRotate(true).setTryDownscale(true);
   const auto result = ZXing::ReadBarcode(

@@ -1,15 +1,14 @@
 // The text that ZBar and the WeChat decoder hand on, called directly with the
 // library's own reader code: these readers decode only the codes the others
 // miss, so through DetectQrCode most of their paths would stay unseen. Corner
-// order, character sets with and without ECI designators, and the reading of a
-// symbol's segments that recovers the designators they drop.
+// order, character sets with and without ECI designators, and zxing-cpp's
+// reading of the symbol again that recovers the designators they drop.
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>
 #include <ostream>
 
 #include "imaging/qr/qr_readers.h"
-#include "imaging/qr/symbol_segments.h"
 #include "imaging/qr/text_encoding.h"
 #include "qr/qr_corpus.h"
 #include "qr/qr_segment_encoder.h"
@@ -81,23 +80,35 @@ const std::vector<TextCase>& TextCases() {
 
 std::string CaseName(const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; }
 
+// Symbols are read again by zxing-cpp; a build without it reads payloads by
+// their bytes alone.
+constexpr const char* kNoZxing = "no zxing-cpp: symbols are not read again";
+
+std::string RawBytes(const std::vector<EncodedSegment>& segments) {
+  std::string raw;
+  for (const auto& segment : segments) raw += segment.bytes;
+  return raw;
+}
+
 class SegmentText : public ::testing::TestWithParam<TextCase> {};
 
-// The segments read back from a rendered symbol give the text, whatever the
-// reader made of the payload.
+// The symbol read again gives its bytes and the text, whatever the reader made
+// of the payload.
 TEST_P(SegmentText, ReadBackFromTheSymbol) {
+  if (!KORVANE_HAVE_ZXING) GTEST_SKIP() << kNoZxing;
   std::vector<cv::Point2f> corners;
   const cv::Mat gray = Gray(Render(EncodeSegments(GetParam().segments), kClean, 5, &corners));
-  const auto segments = korvane::ReadSymbolSegments(gray, {corners.begin(), corners.end()});
-  ASSERT_TRUE(segments.has_value());
-  EXPECT_EQ(korvane::SegmentsToUtf8(*segments), GetParam().utf8);
+  const auto symbol = korvane::ReadSymbolAt(gray, {corners.begin(), corners.end()});
+  ASSERT_TRUE(symbol.has_value());
+  EXPECT_EQ(symbol->text, GetParam().utf8);
+  EXPECT_EQ(symbol->bytes, RawBytes(GetParam().segments));
 }
 
 INSTANTIATE_TEST_SUITE_P(Payloads, SegmentText, ::testing::ValuesIn(TextCases()), CaseName);
 
-// Every version and level: block layouts, alignment patterns and version
-// information must all be right for every block to pass its check.
-TEST(SymbolSegments, ReadEveryVersionAndLevel) {
+// Every version and level, at two pixels per module.
+TEST(SymbolAgain, ReadEveryVersionAndLevel) {
+  if (!KORVANE_HAVE_ZXING) GTEST_SKIP() << kNoZxing;
   const std::string text = "\xd6\xd0\xce\xc4 version";
   for (int version = 1; version <= 40; ++version) {
     for (const QRecLevel level : {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H}) {
@@ -105,37 +116,54 @@ TEST(SymbolSegments, ReadEveryVersionAndLevel) {
       cv::Mat gray;
       cv::resize(symbol, gray, cv::Size(), 2, 2, cv::INTER_NEAREST);
       const int far = gray.cols - 8;
-      const auto segments = korvane::ReadSymbolSegments(gray, {{8, 8}, {far, 8}, {far, far}, {8, far}});
-      ASSERT_TRUE(segments.has_value()) << "version " << version << " level " << level;
-      ASSERT_EQ(segments->size(), 1u);
-      EXPECT_EQ(segments->front().eci, 32);
-      EXPECT_EQ(segments->front().bytes, text);
+      const auto read = korvane::ReadSymbolAt(gray, {{8, 8}, {far, 8}, {far, far}, {8, far}});
+      ASSERT_TRUE(read.has_value()) << "version " << version << " level " << level;
+      EXPECT_EQ(read->bytes, text);
+      EXPECT_EQ(read->text, "\xe4\xb8\xad\xe6\x96\x87 version");
     }
   }
 }
 
-// Light modules on dark, turned, and in perspective read alike; a symbol with
-// damaged codewords gives nothing rather than another text.
-TEST(SymbolSegments, ReadRenderedSymbolsOrNothing) {
+// Light modules on dark, turned, in perspective, with corners half a module
+// off, and with damaged modules that error correction repairs read alike; a
+// symbol damaged beyond repair gives nothing rather than another text.
+TEST(SymbolAgain, ReadRenderedSymbolsOrNothing) {
+  if (!KORVANE_HAVE_ZXING) GTEST_SKIP() << kNoZxing;
   const cv::Mat symbol = EncodeSegments({{32, QR_MODE_8, kGb18030Chinese}});
-  for (const Rendering& r : {Rendering{"inverted", 6, 0, 0, 0, 0, 0, 255, true},
-                             Rendering{"rotated", 5, 120, 0, 0, 0, 0, 255, false},
-                             Rendering{"perspective", 6, 10, 0.3, 0.8, 4, 0, 255, false}}) {
-    std::vector<cv::Point2f> corners;
-    const cv::Mat gray = Gray(Render(symbol, r, 3, &corners));
-    const auto segments = korvane::ReadSymbolSegments(gray, {corners.begin(), corners.end()});
-    ASSERT_TRUE(segments.has_value()) << r.name;
-    EXPECT_EQ(korvane::SegmentsToUtf8(*segments), kChinese) << r.name;
-  }
   cv::Mat damaged = symbol.clone();
   cv::rectangle(damaged, cv::Rect(15, 18, 3, 3), cv::Scalar(0), cv::FILLED);  // data modules
+  const struct {
+    Rendering r;
+    const cv::Mat& symbol;
+    float offModules;  // each corner moved this far, in or out
+  } cases[] = {
+      {{"inverted", 6, 0, 0, 0, 0, 0, 255, true}, symbol, 0},
+      {{"rotated", 5, 120, 0, 0, 0, 0, 255, false}, symbol, 0},
+      {{"perspective", 6, 10, 0.3, 0.8, 4, 0, 255, false}, symbol, 0},
+      {{"halfOff", 6, 20, 0, 0, 0, 0, 255, false}, symbol, 0.5f},
+      {{"damaged", 6, 0, 0, 0, 0, 0, 255, false}, damaged, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<cv::Point2f> corners;
+    const cv::Mat gray = Gray(Render(c.symbol, c.r, 3, &corners));
+    std::vector<cv::Point> off;
+    for (size_t i = 0; i < corners.size(); ++i) {
+      const float d = (i % 2 ? c.offModules : -c.offModules) * c.r.modulePx;
+      off.emplace_back(cvRound(corners[i].x + d), cvRound(corners[i].y - d));
+    }
+    const auto read = korvane::ReadSymbolAt(gray, off);
+    ASSERT_TRUE(read.has_value()) << c.r.name;
+    EXPECT_EQ(read->text, kChinese) << c.r.name;
+  }
+  cv::Mat ruined = symbol.clone();
+  cv::rectangle(ruined, cv::Rect(12, 12, symbol.cols - 16, 8), cv::Scalar(0), cv::FILLED);
   std::vector<cv::Point2f> corners;
-  const cv::Mat gray = Gray(Render(damaged, kClean, 3, &corners));
-  EXPECT_FALSE(korvane::ReadSymbolSegments(gray, {corners.begin(), corners.end()}).has_value());
+  const cv::Mat gray = Gray(Render(ruined, kClean, 3, &corners));
+  EXPECT_FALSE(korvane::ReadSymbolAt(gray, {corners.begin(), corners.end()}).has_value());
 }
 
 // Corners a reader could hand on that span no symbol.
-TEST(SymbolSegments, GiveNothingForCornersThatSpanNoSymbol) {
+TEST(SymbolAgain, GiveNothingForCornersThatSpanNoSymbol) {
   const cv::Mat gray = Gray(PlainFrame());
   const std::vector<std::vector<cv::Point>> outlines = {
       {{100, 100}, {100, 100}, {100, 100}, {100, 100}},          // one point
@@ -145,7 +173,7 @@ TEST(SymbolSegments, GiveNothingForCornersThatSpanNoSymbol) {
       {{0, 0}, {1 << 30, 0}, {1 << 30, 1 << 30}, {0, 1 << 30}},  // far beyond it
       {{200, 100}, {400, 100}, {400, 300}, {200, 300}},          // no code there
   };
-  for (const auto& outline : outlines) EXPECT_FALSE(korvane::ReadSymbolSegments(gray, outline).has_value());
+  for (const auto& outline : outlines) EXPECT_FALSE(korvane::ReadSymbolAt(gray, outline).has_value());
 }
 
 // zxing-cpp's content in the ECI protocol: designators as a backslash and six
@@ -221,6 +249,7 @@ cv::Mat ZbarPrint(const cv::Mat& symbol, const Rendering& r, std::vector<cv::Poi
 class ZbarText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ZbarText, ArrivesAsTheCodesText) {
+  if (!KORVANE_HAVE_ZXING) GTEST_SKIP() << kNoZxing;
   const cv::Mat gray = ZbarPrint(EncodeSegments(GetParam().segments), kClean);
   const korvane::QrReading reading = korvane::ReadWithZbar(gray);
   EXPECT_EQ(reading.text, GetParam().utf8);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,21 @@ QrReading ReadWithOpenCv(const cv::Mat& image);
 // smoothed copy (sensor noise) and the negative (light modules on dark).
 QrReading ReadWithZxingQuick(const cv::Mat& gray);
 QrReading ReadWithZxingHarder(const cv::Mat& gray);
+
+// A symbol read again where a reader located it: its payload bytes as they
+// stand in the symbol (Kanji as Shift_JIS pairs) and its text by the rules of
+// text_encoding.h, designators and Kanji mode included.
+struct SymbolContent {
+  std::string bytes;
+  std::string text;
+};
+
+// zxing-cpp on the symbol whose corners (in cv::QRCodeDetector's order) are
+// `corners` in `gray`, straightened and contrast-stretched, dark modules on
+// light or light on dark. Nothing where no symbol reads there, and in a build
+// without zxing-cpp. The readers that drop a symbol's designators (ZBar, the
+// WeChat decoder) recover its character sets with it.
+std::optional<SymbolContent> ReadSymbolAt(const cv::Mat& gray, const std::vector<cv::Point>& corners);
 
 // ZBar restricted to QR codes, scanning every row and column. Its text is the
 // payload converted to UTF-8. `gray` is only read.

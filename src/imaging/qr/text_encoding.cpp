@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "symbol_segments.h"
+#include "qr_readers.h"
 
 #if __has_include(<iconv.h>)
 #  include <iconv.h>
@@ -59,6 +59,8 @@ bool LooksLikeShiftJis(const std::string& s) {
   return shape.valid && shape.doubleBytes > 0 && (shape.c1Bytes > 0 || shape.longestDoubleRun >= 3);
 }
 
+}  // namespace
+
 std::string FromLatin1(const std::string& s) {
   std::string out;
   out.reserve(s.size() * 2);
@@ -73,6 +75,8 @@ std::string FromLatin1(const std::string& s) {
   }
   return out;
 }
+
+namespace {
 
 // False when the converter is missing or the bytes do not convert completely.
 bool Convert(const std::string& s, const char* charset, std::string* out) {
@@ -184,67 +188,47 @@ std::string ToUtf8(const std::string& bytes) {
   return FromLatin1(bytes);
 }
 
-std::optional<std::string> SegmentsToUtf8(const std::vector<SymbolSegment>& segments) {
-  std::string text;
-  for (size_t i = 0; i < segments.size();) {
-    const SymbolSegment& segment = segments[i];
-    if (segment.mode == SymbolSegment::Mode::Numeric || segment.mode == SymbolSegment::Mode::Alphanumeric) {
-      text += segment.bytes;
-      ++i;
-      continue;
-    }
-    std::string part;
-    if (segment.mode == SymbolSegment::Mode::Kanji) {
-      if (!Convert(segment.bytes, "SHIFT_JIS", &part)) return std::nullopt;
-      text += part;
-      ++i;
-      continue;
-    }
-    // Byte segments under one designator convert together: a character may
-    // stand across two of them.
-    std::string bytes;
-    for (; i < segments.size() && segments[i].mode == SymbolSegment::Mode::Byte &&
-           segments[i].eci == segment.eci;
-         ++i) {
-      bytes += segments[i].bytes;
-    }
-    if (segment.eci < 0) {
-      text += ToUtf8(bytes);
-      continue;
-    }
-    const char* charset = CharsetOfEci(segment.eci);
-    if (charset == nullptr || !Convert(bytes, charset, &part)) return std::nullopt;
-    text += part;
-  }
-  return text;
-}
-
 std::optional<std::string> EciContentToUtf8(const std::string& content) {
   // "]Q2": a QR code with ECI designators and without FNC1.
   if (content.compare(0, 3, "]Q2") != 0) return std::nullopt;
-  std::vector<SymbolSegment> segments;
-  SymbolSegment segment{SymbolSegment::Mode::Byte, -1, {}};
+  std::string text, bytes;
+  int eci = -1;  // none given yet
+  // The bytes under one designator convert together: a character may stand
+  // across two segments.
+  const auto convert = [&] {
+    if (bytes.empty()) return true;
+    std::string part;
+    if (eci < 0) {
+      part = ToUtf8(bytes);
+    } else {
+      const char* charset = CharsetOfEci(eci);
+      if (charset == nullptr || !Convert(bytes, charset, &part)) return false;
+    }
+    text += part;
+    bytes.clear();
+    return true;
+  };
   for (size_t i = 3; i < content.size(); ++i) {
     if (content[i] != '\\') {
-      segment.bytes += content[i];
+      bytes += content[i];
       continue;
     }
     if (i + 1 < content.size() && content[i + 1] == '\\') {
-      segment.bytes += content[++i];
+      bytes += content[++i];
       continue;
     }
     if (i + 6 >= content.size()) return std::nullopt;
-    int eci = 0;
+    int next = 0;
     for (size_t k = i + 1; k <= i + 6; ++k) {
       if (content[k] < '0' || content[k] > '9') return std::nullopt;
-      eci = eci * 10 + (content[k] - '0');
+      next = next * 10 + (content[k] - '0');
     }
-    if (!segment.bytes.empty()) segments.push_back(segment);
-    segment = SymbolSegment{SymbolSegment::Mode::Byte, eci, {}};
+    if (next != eci && !convert()) return std::nullopt;
+    eci = next;
     i += 6;
   }
-  if (!segment.bytes.empty()) segments.push_back(segment);
-  return SegmentsToUtf8(segments);
+  if (!convert()) return std::nullopt;
+  return text;
 }
 
 bool IsPlainAscii(const std::string& bytes) {
@@ -257,14 +241,11 @@ bool IsPlainAscii(const std::string& bytes) {
 std::string PayloadToUtf8(const std::string& payload, const cv::Mat& gray,
                           const std::vector<cv::Point>& corners) {
   if (IsPlainAscii(payload)) return payload;
-  if (const auto segments = ReadSymbolSegments(gray, corners)) {
-    std::string raw;
-    for (const auto& segment : *segments) raw += segment.bytes;
-    // Only the symbol that the reader decoded: its payload as raw bytes, or
-    // already converted (ZBar converts what stands under designators it knows).
-    // Its segments also tell Kanji mode from bytes that look alike.
-    const auto text = SegmentsToUtf8(*segments);
-    if (text && (payload == raw || payload == *text)) return *text;
+  // Only the symbol that the reader decoded: its payload as raw bytes, or
+  // already converted (ZBar converts what stands under designators it knows).
+  // The symbol also tells Kanji mode from bytes that look alike.
+  if (const auto symbol = ReadSymbolAt(gray, corners)) {
+    if (payload == symbol->bytes || payload == symbol->text) return symbol->text;
   }
   return ToUtf8(payload);
 }

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "symbol_segments.h"
-
 namespace korvane {
 
 // True when every byte is 1 to 127: such text reads alike in every character
@@ -21,21 +19,21 @@ bool IsPlainAscii(const std::string& bytes);
 // row (a Japanese word); else as ISO-8859-1, the QR default for byte segments.
 std::string ToUtf8(const std::string& bytes);
 
-// The text of a symbol's segments: byte segments in the character set their
-// ECI names, Kanji segments as Shift_JIS, those before any designator as
-// ToUtf8 reads them. Nothing when a designator names a character set not known
-// here or the bytes are not valid in it.
-std::optional<std::string> SegmentsToUtf8(const std::vector<SymbolSegment>& segments);
+// ISO-8859-1 bytes as UTF-8, each byte one character.
+std::string FromLatin1(const std::string& bytes);
 
 // The text of content in the ECI protocol ("]Q2", then the bytes, each ECI as a
 // backslash and six digits, a literal backslash doubled), as zxing-cpp hands
-// it out: nothing when it is not in that form or does not convert.
+// it out: byte segments in the character set their ECI names, those before any
+// designator as ToUtf8 reads them. Nothing when it is not in that form, or a
+// designator names a character set not known here, or the bytes are not valid
+// in it.
 std::optional<std::string> EciContentToUtf8(const std::string& content);
 
 // The text of a payload that a reader handed out without its designators, as
 // raw bytes or with some segments converted: where the symbol at `corners` in
-// `gray` (the image the reader read) can be read back, its segments decide
-// (SegmentsToUtf8); otherwise ToUtf8.
+// `gray` (the image the reader read) can be read again (ReadSymbolAt) and holds
+// that payload, the symbol's text; otherwise ToUtf8.
 std::string PayloadToUtf8(const std::string& payload, const cv::Mat& gray,
                           const std::vector<cv::Point>& corners);
 
