@@ -27,6 +27,11 @@ print(p.guarded)
 """
 
 
+def files_under(folder):
+    return sorted(os.path.relpath(os.path.join(parent, name), folder)
+                  for parent, folders, files in os.walk(folder) for name in folders + files)
+
+
 def run(command, **options):
     return subprocess.run(command, capture_output=True, text=True, timeout=120, **options)
 
@@ -70,14 +75,16 @@ class InstalledPackageTest(unittest.TestCase):
                                  os.path.realpath(self.library.replace(self.prefix, prefix)))
 
     def test_pip_install_into_a_virtual_environment(self):
-        source = os.path.join(self.folder, "python")  # pip builds in the tree: use a copy
+        source = os.path.join(self.folder, "python")  # a copy, so that a failure leaves the tree clean
         shutil.copytree(SOURCE, source, ignore=shutil.ignore_patterns("__pycache__", "build", "*.egg-info"))
         environment = os.path.join(self.folder, "venv")
         done = run([sys.executable, "-m", "venv", "--without-pip", "--system-site-packages", environment])
         self.assertEqual(done.returncode, 0, done.stderr)
         python = os.path.join(environment, "bin", "python")
+        before = files_under(source)
         done = run([python, "-m", "pip", "install", "--no-build-isolation", "--no-index", source])
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertEqual(files_under(source), before)  # pip left nothing in the source folder
         shutil.rmtree(source)
         installed = glob.glob(os.path.join(environment, "lib", "python3*", "site-packages", "korvane64"))
         self.assertTrue(os.path.exists(os.path.join(installed[0], "py.typed")))
