@@ -1,7 +1,7 @@
 // The writer settings of the guarded table. The limits were measured on files
 // written through the table and read back with ffprobe -count_frames, with and
-// without GStreamer's plugins; docs/guarded-table.md lists them with the
-// figures.
+// without GStreamer's plugins (bench/writer_backends.py, one run in
+// bench/RESULTS.md); docs/guarded-table.md lists them with the figures.
 #include "writer_settings.h"
 
 #include <cctype>
