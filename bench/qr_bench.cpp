@@ -26,6 +26,7 @@
 #include "qr/qr_corpus.h"
 #include "qr/qr_hard_fixtures.h"
 #include "qr/qr_photos.h"
+#include "qr/qr_sheets.h"
 #include "qr/qr_single_readers.h"
 #include "qr_camera_clip.h"
 #include "qr_readers.h"
@@ -296,6 +297,53 @@ void Streams(benchmark::State& state, const std::string& reader) {
   state.counters["cpu_per_frame_ms"] = cpuPerFrame;
 }
 
+// ---- Sheets ------------------------------------------------------------------------
+
+// A code-free camera-like picture of `size`: the part of a real photo below its
+// code, or a made scene without the photos.
+cv::Mat CodeFreeOfSize(const cv::Size& size) {
+  const cv::Mat photo = cv::imread(korvane_test::PhotoFolder() + "/boofcv/nominal/image024.jpg");
+  const cv::Mat part = photo.cols == 3024 && photo.rows == 4032 ? photo(cv::Rect(0, 2400, 3024, 1632))
+                                                                : korvane_test::PlainFrame();
+  cv::Mat frame;
+  cv::resize(part, frame, size, 0, 0, cv::INTER_AREA);
+  return frame;
+}
+
+// The chain on a grid of finder squares or a sheet of labels and on a code-free
+// frame of the same size, in turns: median wall per call, the ratio, and
+// whether a label was read (zxing-cpp alone on the two smallest, for scale).
+void Sheets(benchmark::State& state, bool labels) {
+  const int count = static_cast<int>(state.range(0));
+  const cv::Mat sheet =
+      korvane_test::Bgr(labels ? korvane_test::LabelSheet(count) : korvane_test::FinderGrid(count));
+  const cv::Mat codeFree = CodeFreeOfSize(sheet.size());
+  const Reader chain = Chain();
+  std::vector<double> onSheet, onFree;
+  bool read = false;
+  for (auto _ : state) {
+    double w = WallMs();
+    read = !chain(sheet).empty();
+    onSheet.push_back(WallMs() - w);
+    w = WallMs();
+    benchmark::DoNotOptimize(chain(codeFree));
+    onFree.push_back(WallMs() - w);
+  }
+  state.counters["side_px"] = sheet.cols;
+  state.counters["sheet_ms"] = Percentile(onSheet, 0.5);
+  state.counters["code_free_ms"] = Percentile(onFree, 0.5);
+  state.counters["ratio"] = Percentile(onSheet, 0.5) / Percentile(onFree, 0.5);
+  state.counters["read"] = read ? 1 : 0;
+  if ((labels && count <= 100) || (!labels && count <= 256)) {
+    const Reader zxing = Named("zxing");
+    if (zxing) {
+      const double w = WallMs();
+      benchmark::DoNotOptimize(zxing(sheet));
+      state.counters["zxing_alone_ms"] = WallMs() - w;
+    }
+  }
+}
+
 // ---- In turns -----------------------------------------------------------------
 
 // The chain and `baseline` called in turns on one frame, the order swapped each
@@ -376,6 +424,13 @@ void Register() {
     benchmark::RegisterBenchmark(("CameraClip/" + reader).c_str(), CameraClipFrames, reader)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+  }
+  for (const bool labels : {false, true}) {
+    auto* b = benchmark::RegisterBenchmark(labels ? "Sheets/labels" : "Sheets/finderSquares", Sheets, labels);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    for (const int count :
+         labels ? std::vector<int>{100, 400, 900, 1600} : std::vector<int>{256, 1024, 4096, 16384})
+      b->Arg(count);
   }
   for (const std::string reader : {"DetectQrCode", "zxing"}) {
     benchmark::RegisterBenchmark(("Streams/" + reader).c_str(), Streams, reader)

@@ -12,6 +12,7 @@
 
 #include "imaging/qr/qr_readers.h"
 #include "qr/qr_corpus.h"
+#include "qr/qr_sheets.h"
 
 namespace korvane_test {
 namespace {
@@ -295,6 +296,80 @@ TEST(ChainFailure, ReaderExceptionsPassOut) {
     EXPECT_THROW(korvane::ReadQrCode(image, script.Readers()), std::runtime_error) << failing;
   }
 }
+
+// The library's own readers, every call logged with the size of its image.
+class CountedReaders {
+ public:
+  korvane::ChainReaders Readers() {
+    const korvane::ChainReaders& real = korvane::BuiltInReaders();
+    return {
+        [this, real](const cv::Mat& g) { return Log("opencv", g), real.opencv(g); },
+        [this, real](const cv::Mat& g) { return Log("zxingQuick", g), real.zxingQuick(g); },
+        [this, real](const cv::Mat& g) { return Log("zxingHarder", g), real.zxingHarder(g); },
+        [this, real](const cv::Mat& g) { return Log("zbar", g), real.zbar(g); },
+        [this, real](const cv::Mat& g, const std::vector<cv::Point>& c, int side) {
+          return Log("wechatAround", g), real.wechatAround(g, c, side);
+        },
+        [this, real](const cv::Mat& g, const std::vector<cv::Point>& c) {
+          return Log("wechatWhole", g), real.wechatWhole(g, c);
+        },
+        [this, real](const cv::Mat& g) { return Log("finders", g), real.finders(g); },
+    };
+  }
+  std::vector<Call> Calls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  void Log(const char* name, const cv::Mat& image) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back({name, image.size()});
+  }
+  std::mutex mutex_;
+  std::vector<Call> calls_;
+};
+
+struct SheetCase {
+  const char* name;
+  cv::Mat (*make)();
+  std::string text;  // "label" for any label of the sheet, empty for none
+};
+
+void PrintTo(const SheetCase& c, std::ostream* os) { *os << c.name; }
+
+class Sheet : public ::testing::TestWithParam<SheetCase> {};
+
+// On a sheet of codes or a grid of finder squares, readers that look at the
+// whole image grow with the cube of the patterns (zxing: 13 s for 1,024
+// squares). The chain reads a few codes' areas there, and a code among them.
+TEST_P(Sheet, IsReadInBoundedWork) {
+  if (!KORVANE_HAVE_ZXING) GTEST_SKIP() << "reading a sheet needs zxing-cpp";
+  const SheetCase& c = GetParam();
+  const cv::Mat image = c.make();
+  CountedReaders counted;
+  const QrReading reading = korvane::ReadQrCode(image, counted.Readers());
+  if (std::string(c.text) == "label") {
+    EXPECT_EQ(reading.text.rfind("label ", 0), 0u) << reading.text;
+    EXPECT_EQ(reading.corners.size(), 4u);
+  } else {
+    EXPECT_EQ(reading.text, c.text);
+  }
+  const std::vector<Call> calls = counted.Calls();
+  EXPECT_LE(calls.size(), 4u);
+  for (const Call& call : calls) {
+    EXPECT_EQ(call.reader, "zxingQuick");
+    EXPECT_LE(call.size.area(), image.size().area() / 16) << call.size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, Sheet,
+                         ::testing::Values(SheetCase{"Labels144", [] { return LabelSheet(144); }, "label"},
+                                           SheetCase{"FinderSquares576", [] { return FinderGrid(576); }, ""},
+                                           SheetCase{"OneCodeAmong576Squares",
+                                                     [] { return GridWithOneCode(576, "the one code"); },
+                                                     "the one code"}),
+                         [](const ::testing::TestParamInfo<SheetCase>& info) { return info.param.name; });
 
 // Two patterns of about the same size are the evidence; one alone, or two of
 // clearly different sizes, are not.

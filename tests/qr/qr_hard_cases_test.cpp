@@ -6,6 +6,7 @@
 
 #include "qr/qr_hard_fixtures.h"
 #include "qr/qr_photos.h"
+#include "qr/qr_sheets.h"
 #include "qr/qr_test_support.h"
 #include "support/qr_decoding.h"
 
@@ -123,6 +124,36 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeFree{"longThinStrip",
                                [] { return cv::Mat(3, 6000, CV_8UC3, cv::Scalar::all(120)); }}),
     [](const ::testing::TestParamInfo<CodeFree>& info) { return std::string(info.param.name); });
+
+// Images full of finder patterns, through the table: a label of a sheet, the
+// one code among squares, nothing from squares alone.
+TEST(Sheets, GiveOneCodeOrNothing) {
+  if (!kLibraryDecodesQr) GTEST_SKIP() << kNoQrDecodeReason;
+  if (!KORVANE_HAVE_ZXING) GTEST_SKIP() << "reading a sheet needs zxing-cpp";
+  const struct {
+    const char* name;
+    cv::Mat image;
+    std::string text;  // "label" for any label of the sheet
+  } sheets[] = {
+      {"labels", Bgr(LabelSheet(100)), "label"},
+      {"oneCode", Bgr(GridWithOneCode(1024, "one code among squares")), "one code among squares"},
+      {"squares", Bgr(FinderGrid(1024)), ""},
+  };
+  Processor p;
+  for (const auto& sheet : sheets) {
+    ImageInfo info = Describe(sheet.image);
+    QrCodeResult result = NoDrawing();
+    const bool decoded = p->DetectQrCode(p.get(), &info, &result);
+    EXPECT_EQ(decoded, !sheet.text.empty()) << sheet.name;
+    if (!decoded) continue;
+    if (sheet.text == "label") {
+      EXPECT_EQ(Text(result).rfind("label ", 0), 0u) << Text(result);
+    } else {
+      EXPECT_EQ(Text(result), sheet.text);
+    }
+    EXPECT_EQ(result.pointCount, 4) << sheet.name;
+  }
+}
 
 // Camera pictures without a code: 1280x720 views across the part of a real
 // photo below its code (grass, road, a parking meter's foot).

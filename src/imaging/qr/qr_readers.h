@@ -68,11 +68,30 @@ struct FinderPattern {
 // The finder patterns on a small binarised copy of `gray`: cheap evidence of a
 // code before the costly whole-image decoder runs.
 std::vector<FinderPattern> FindFinderPatterns(const cv::Mat& gray);
+// The patterns on `gray` scaled by `factor` (at most 1), in pixels of `gray`.
+std::vector<FinderPattern> FindFinderPatternsAt(const cv::Mat& gray, double factor);
+
+// What a scan along rows at full resolution sees of finder-like patterns, as
+// zxing's finder search sees them: about how many, and their median side.
+struct FinderCount {
+  double patterns = 0;
+  double side = 0;
+};
+FinderCount CountFinderLikePatterns(const cv::Mat& gray);
+
 // Two patterns of about the same size: the evidence that gates that decoder.
 bool HoldsFinderPair(const std::vector<FinderPattern>& patterns);
 // The code's corners in cv::QRCodeDetector's order from the three patterns
 // that look most like one code's, empty when no three do.
 std::vector<cv::Point> CornersFromFinders(const std::vector<FinderPattern>& patterns);
+
+// The corners of up to `most` codes in `gray` outlined by three of `patterns`
+// each (a right angle, arms alike, nothing but modules and a timing pattern
+// between), trying at most `corners` patterns, those nearest the middle first,
+// as a code's top-left: bounded work on sheets of codes and grids of squares.
+std::vector<std::vector<cv::Point>> CodesAmongFinders(const cv::Mat& gray,
+                                                      const std::vector<FinderPattern>& patterns, size_t most,
+                                                      size_t corners);
 
 // `image` scaled by `factor` (below 1) with cv::INTER_AREA, at least one pixel
 // each way.

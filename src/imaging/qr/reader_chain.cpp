@@ -21,6 +21,10 @@
 //    image, at most 960 px, and at half that size. WeChat reads codes that no
 //    one else even locates, but costs tens of ms on a frame, so frames without
 //    evidence never pay it.
+// Before them all, a scan along rows counts finder-like patterns as zxing's
+// finder search sees them. Every whole-image reader's cost grows with the cube
+// of that number, so on sheets of codes and images full of squares only the
+// areas of a few codes that the patterns outline are read (qr_bench Sheets).
 // An image that the readers cannot take goes to OpenCV's detector alone, which
 // raises OpenCV's own exception for it.
 #include <algorithm>
@@ -207,6 +211,36 @@ bool ReasonToLookBroadly(const QrReading& quick, const std::vector<FinderPattern
   return quick.corners.size() == 4 || !finders.empty();
 }
 
+// Sheets of codes and images full of finder-like squares: zxing's finder
+// search grows with the cube of the patterns it sees (alone, 256 squares take
+// 0.12 s, 1,024 13 s), so beyond this many only the areas of a few codes that
+// the patterns outline are read, by zxing's quick pass. The labelled photos
+// show at most 14; zxing takes 64 in 3 ms.
+constexpr double kSheetPatterns = 40;
+constexpr size_t kSheetCodes = 4;
+constexpr size_t kSheetCorners = 32;
+// Side of the patterns, in pixels of the copy they are searched on.
+constexpr double kSheetPatternSide = 14;
+
+QrReading ReadSheet(const ChainReaders& readers, const cv::Mat& gray, const FinderCount& count) {
+  const double factor = count.side > 0 ? kSheetPatternSide / count.side : 1;
+  const std::vector<FinderPattern> patterns = FindFinderPatternsAt(gray, factor);
+  for (const auto& corners : CodesAmongFinders(gray, patterns, kSheetCodes, kSheetCorners)) {
+    // Room for the quiet zone and for corners worked out a module or two off.
+    const cv::Rect box = cv::boundingRect(corners);
+    const int margin = std::max(box.width, box.height) / 6 + 4;
+    const cv::Rect area =
+        cv::Rect(box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin) &
+        cv::Rect(0, 0, gray.cols, gray.rows);
+    if (area.empty()) continue;
+    QrReading reading = readers.zxingQuick(gray(area));
+    if (reading.text.empty()) continue;
+    for (auto& corner : reading.corners) corner += area.tl();
+    return reading;
+  }
+  return {};
+}
+
 // Stage 3: a text read here belongs to the candidate it was read around.
 QrReading ReadAroundCandidates(const ChainReaders& readers, const cv::Mat& gray, BroadReadings& r) {
   for (QrReading* candidate : {&r.opencv, &r.zxing}) {
@@ -266,13 +300,19 @@ QrReading ReadQrCode(const cv::Mat& image, const ChainReaders& readers) {
   }
   BroadReadings broad;
   cv::Mat gray;
+  bool sheet = false;
   QrReading quick = InLine([&] {
     gray = GrayOf(image);
+    const FinderCount count = CountFinderLikePatterns(gray);
+    if (count.patterns > kSheetPatterns) {
+      sheet = true;
+      return ReadSheet(readers, gray, count);
+    }
     QrReading q = readers.zxingQuick(gray);
     if (q.text.empty()) broad.finders = readers.finders(gray);
     return q;
   });
-  if (!quick.text.empty()) return quick;
+  if (!quick.text.empty() || sheet) return quick;
   if (!ReasonToLookBroadly(quick, broad.finders)) return QrReading{};
   ReadBroadly(readers, gray, broad);
   for (QrReading* reading : {&broad.opencv, &broad.zxing, &broad.zbar}) {
