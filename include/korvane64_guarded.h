@@ -36,6 +36,11 @@
  * resizing overflow their sizes there (a row of 2147483647 pixels raised
  * "cannot create std::vector larger than max_size()" and "k < ssize*2").
  *
+ * Capture: OpenVideo refuses a NULL name, GetVideoInfo and ReadFrame a NULL
+ * record, and OpenVideo and OpenCamera more than 100 attempts: each failed
+ * attempt takes 35 to 100 ms and leaves about 165 kB inside OpenCV. A refused
+ * open makes no attempt, so a source that was open stays open.
+ *
  * Recording: what the guarded table refuses. The guarded processor remembers
  * the width, height and colour mode of each OpenWriter that answered true,
  * whether its file holds one image, and the size and type of the frame of each

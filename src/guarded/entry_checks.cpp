@@ -1,6 +1,6 @@
-// The checks of the entries that do not record: the capture entries, which go
-// through as they are, and the image operations, which take only images whose
-// record can be read and whose type OpenCV reads as given.
+// The checks of the entries that do not record: the capture entries, and the
+// image operations, which take only images whose record can be read and whose
+// type OpenCV reads as given.
 #include "entry_checks.h"
 
 #include <climits>
@@ -30,6 +30,19 @@ std::string LongSideRefusal(const ImageInfo& image, int32_t maxSide, const char*
          Size(image.width, image.height) + ": OpenCV's sizes overflow beyond";
 }
 
+// Each failed attempt of an open takes 35 to 100 ms (CPU time in OpenCV's
+// backends) and leaves about 165 kB inside them, as a direct
+// cv::VideoCapture::open does (bench/open_attempts_bench): one call makes at
+// most this many, 4 to 10 s.
+constexpr int32_t kMaxAttempts = 100;
+
+std::string AttemptsRefusal(int32_t attempts) {
+  if (attempts <= kMaxAttempts) return {};
+  return "attempts must be at most 100, got " + std::to_string(attempts) +
+         ": each failed attempt takes 35 to 100 ms and OpenCV keeps about 165 kB of it; call again to try "
+         "longer";
+}
+
 // The host's image as an image operation wraps it.
 std::string ImageRefusal(const ImageInfo* image) {
   if (image == nullptr) return "image is NULL";
@@ -44,16 +57,24 @@ std::string ImageTypeRefusal(int32_t type) {
          " is not an OpenCV element type: 0 to 4095, depth + 8 x (channels - 1)";
 }
 
-// Release, the capture entries and the setters: nothing checked, nothing kept.
+// Release, the capture entries and the setters: names and records that can
+// be read and written, a bounded number of attempts; nothing kept.
 std::string RefuseRelease(const RecordingState&) { return {}; }
 void KeepRelease(RecordingState&, bool) noexcept {}
-std::string RefuseOpenVideo(const RecordingState&, const char*, int32_t) { return {}; }
+std::string RefuseOpenVideo(const RecordingState&, const char* name, int32_t attempts) {
+  if (name == nullptr) return "name is NULL";
+  return AttemptsRefusal(attempts);
+}
 void KeepOpenVideo(RecordingState&, bool, const char*, int32_t) noexcept {}
-std::string RefuseOpenCamera(const RecordingState&, int32_t, int32_t) { return {}; }
+std::string RefuseOpenCamera(const RecordingState&, int32_t, int32_t attempts) {
+  return AttemptsRefusal(attempts);
+}
 void KeepOpenCamera(RecordingState&, bool, int32_t, int32_t) noexcept {}
 std::string RefuseCloseCapture(const RecordingState&) { return {}; }
 void KeepCloseCapture(RecordingState&, bool) noexcept {}
-std::string RefuseGetVideoInfo(const RecordingState&, VideoInfo*) { return {}; }
+std::string RefuseGetVideoInfo(const RecordingState&, VideoInfo* info) {
+  return info == nullptr ? "info is NULL" : std::string();
+}
 void KeepGetVideoInfo(RecordingState&, bool, VideoInfo*) noexcept {}
 std::string RefuseSetPositionMsec(const RecordingState&, double) { return {}; }
 void KeepSetPositionMsec(RecordingState&, bool, double) noexcept {}

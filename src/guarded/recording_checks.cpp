@@ -107,7 +107,9 @@ void KeepWriteFrame(RecordingState& state, bool written) noexcept {
   if (written && state.writer) state.writer->tookFrame = true;
 }
 
-std::string RefuseReadFrame(const RecordingState&, ImageInfo*) { return {}; }
+std::string RefuseReadFrame(const RecordingState&, ImageInfo* info) {
+  return info == nullptr ? "info is NULL" : std::string();
+}
 // A read that answered false (or raised) leaves no frame that can be written.
 void KeepReadFrame(RecordingState& state, bool read, ImageInfo* info) noexcept {
   state.frame.reset();

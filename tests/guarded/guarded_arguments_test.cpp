@@ -1,9 +1,11 @@
-// The int32 arguments that every value of is valid for: their ends, INT32_MIN
-// and INT32_MAX, go through the guarded table unrefused and answer as on the
-// plain table (a level of INT32_MIN makes every pixel 255, and so on).
+// The arguments of the entries that are not images: the int32 arguments that
+// every value of is valid for go through at their ends as on the plain table;
+// open attempts are capped; NULL records and names are refused.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <opencv2/core.hpp>
 #include <string>
 #include <vector>
@@ -48,10 +50,6 @@ TEST(GuardedArguments, Int32EndsGoThroughAsOnThePlainTable) {
        [](const KorvaneTable& t, const std::string& video) {
          return int{t.OpenVideo(t.processor, video.c_str(), INT32_MIN)};
        }},
-      {"OpenVideo attempts INT32_MAX",
-       [](const KorvaneTable& t, const std::string& video) {
-         return int{t.OpenVideo(t.processor, video.c_str(), INT32_MAX)};
-       }},
       {"OpenCamera attempts INT32_MIN",
        [](const KorvaneTable& t, const std::string&) {
          return int{t.OpenCamera(t.processor, 0, INT32_MIN)};
@@ -72,6 +70,70 @@ TEST(GuardedArguments, Int32EndsGoThroughAsOnThePlainTable) {
     const KorvaneError error = guarded.TakeError();
     EXPECT_EQ(error.kind, KORVANE_ERROR_NONE) << error.message;
   }
+}
+
+// A failed open attempt takes 35 to 100 ms and leaves about 165 kB inside
+// OpenCV (bench/open_attempts_bench): more than 100 attempts in one call are
+// refused before any is made, so a source that was open stays open. (101,
+// not more: without the cap, the call makes every attempt.)
+struct CapCase {
+  const char* name;
+  bool (*open)(const KorvaneTable&, const std::string& missing);
+};
+
+TEST(GuardedArguments, MoreThanAHundredAttemptsAreRefusedBeforeAnyIsMade) {
+  const CapCase cases[] = {
+      {"OpenVideo 101",
+       [](const KorvaneTable& t, const std::string& m) { return t.OpenVideo(t.processor, m.c_str(), 101); }},
+      {"OpenCamera 101",
+       [](const KorvaneTable& t, const std::string&) { return t.OpenCamera(t.processor, 0, 101); }},
+  };
+  TempDir dir;
+  const std::string video = MakeVideo(dir.path(), Codec::Mjpeg, 3, cv::Size(64, 48));
+  const std::string missing = dir.File("missing.avi");
+  for (const CapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GuardedProcessor p;
+    ASSERT_TRUE(p->OpenVideo(p.get(), video.c_str(), 1));
+    EXPECT_FALSE(c.open(*p, missing));
+    const KorvaneError error = p.TakeError();
+    EXPECT_EQ(error.kind, KORVANE_ERROR_REFUSED);
+    EXPECT_NE(std::string(error.message).find("at most 100"), std::string::npos) << error.message;
+    ImageInfo frame{};
+    EXPECT_TRUE(p->ReadFrame(p.get(), &frame)) << "the open source was closed";
+  }
+  // A hundred go through: the file opens at the first.
+  GuardedProcessor p;
+  EXPECT_TRUE(p->OpenVideo(p.get(), video.c_str(), 100));
+  EXPECT_EQ(p.TakeError().kind, KORVANE_ERROR_NONE);
+}
+
+// NULL where the entry reads a name or writes a record; run in a child, since
+// the library would crash on the records.
+TEST(GuardedArguments, NullNamesAndRecordsAreRefused) {
+  TempDir dir;
+  const std::string video = MakeVideo(dir.path(), Codec::Mjpeg, 3, cv::Size(64, 48));
+  EXPECT_EXIT(
+      {
+        std::string messages;
+        bool refused = true;
+        GuardedProcessor p;
+        const auto take = [&] {
+          const KorvaneError error = p.TakeError();
+          refused = refused && error.kind == KORVANE_ERROR_REFUSED;
+          messages += std::string(error.message) + "|";
+        };
+        refused = !p->OpenVideo(p.get(), nullptr, 1);
+        take();
+        if (!p->OpenVideo(p.get(), video.c_str(), 1)) std::exit(2);
+        p->GetVideoInfo(p.get(), nullptr);
+        take();
+        refused = !p->ReadFrame(p.get(), nullptr) && refused;
+        take();
+        std::fprintf(stderr, "%s\n", messages.c_str());
+        std::exit(refused ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "name is NULL.info is NULL.info is NULL.");
 }
 
 }  // namespace
