@@ -15,6 +15,7 @@ using System.Collections.Generic;
 using System.IO;
 using System.Runtime.InteropServices;
 using System.Text;
+using System.Threading;
 
 namespace Korvane64
 {
@@ -185,6 +186,38 @@ namespace Korvane64
         public delegate int TakeLastErrorFn(IntPtr processor, out KorvaneError error);
     }
 
+    /// <summary>The table that CreateGuardedInstance fills, slot by slot: the
+    /// processor, then the 24 entries in Slot order.</summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct Table
+    {
+        public IntPtr Processor;
+        public Entries.ReleaseFn Release;
+        public Entries.OpenVideoFn OpenVideo;
+        public Entries.OpenCameraFn OpenCamera;
+        public Entries.CloseCaptureFn CloseCapture;
+        public Entries.GetVideoInfoFn GetVideoInfo;
+        public Entries.ReadFrameFn ReadFrame;
+        public Entries.OpenWriterFn OpenWriter;
+        public Entries.CloseWriterFn CloseWriter;
+        public Entries.WriteFrameFn WriteFrame;
+        public Entries.WriteImageFn WriteImage;
+        public Entries.SetPositionMsecFn SetPositionMsec;
+        public Entries.SetPositionFrameFn SetPositionFrame;
+        public Entries.SetFpsFn SetFps;
+        public Entries.ImageOpFn FlipVertical;
+        public Entries.ImageOpFn FlipHorizontal;
+        public Entries.ImageOpFn Invert;
+        public Entries.ImageOpFn Dilate;
+        public Entries.ImageOpFn Erode;
+        public Entries.ImageOpFn ToGray;
+        public Entries.ImageOpFn ThresholdOtsu;
+        public Entries.ThresholdFixedFn ThresholdFixed;
+        public Entries.ImageOpFn LabelComponents;
+        public Entries.MaskInRangeFn MaskInRange;
+        public Entries.DetectQrCodeFn DetectQrCode;
+    }
+
     /// <summary>What the guarded table caught or refused. Message is the reason
     /// alone; where OpenCV raised it, Function, File and Line tell where. Kind
     /// Refused: the guarded table stopped the call before it reached the
@@ -294,89 +327,70 @@ namespace Korvane64
     /// <summary>One processor over the guarded table. Every call that OpenCV
     /// refuses throws KorvaneException; the processor stays usable. Arguments
     /// that the library would misread (short or null bounds, paths with NUL,
-    /// negative frame sizes) throw ArgumentException before the call. Dispose
-    /// releases it; a processor that is never disposed is released by its
-    /// finalizer, or at the latest when the process exits or an unhandled
-    /// exception ends it, so that an open recording is still completed.</summary>
+    /// negative frame sizes, codec codes that are not four ASCII characters)
+    /// throw ArgumentException before the call. Dispose releases it, after a
+    /// call still running on another thread has returned; later calls throw
+    /// ObjectDisposedException. A processor that is never disposed is released
+    /// by its finalizer, or at the latest when the process exits or an
+    /// unhandled exception ends it, so that an open recording is still completed.</summary>
     public sealed class Processor : IDisposable
     {
         readonly Library library;
-        NativeProcessor native = NativeProcessor.None;
-        readonly Entries.OpenVideoFn openVideo;
-        readonly Entries.OpenCameraFn openCamera;
-        readonly Entries.CloseCaptureFn closeCapture;
-        readonly Entries.GetVideoInfoFn getVideoInfo;
-        readonly Entries.ReadFrameFn readFrame;
-        readonly Entries.OpenWriterFn openWriter;
-        readonly Entries.CloseWriterFn closeWriter;
-        readonly Entries.WriteFrameFn writeFrame;
-        readonly Entries.WriteImageFn writeImage;
-        readonly Entries.SetPositionMsecFn setPositionMsec;
-        readonly Entries.SetPositionFrameFn setPositionFrame;
-        readonly Entries.SetFpsFn setFps;
-        readonly Entries.ImageOpFn flipVertical, flipHorizontal, invert, dilate, erode, toGray, thresholdOtsu,
-            labelComponents;
-        readonly Entries.ThresholdFixedFn thresholdFixed;
-        readonly Entries.MaskInRangeFn maskInRange;
-        readonly Entries.DetectQrCodeFn detectQrCode;
+        readonly NativeProcessor native = NativeProcessor.None;
+        readonly Table table;
 
         public Processor(string guardedLibraryPath) : this(new Library(guardedLibraryPath)) { }
 
         public Processor(Library library)
         {
+            if (library == null) throw new ArgumentNullException("library");
             this.library = library;
-            var table = new IntPtr[(int)Slot.Count];
-            if (library.CreateGuardedInstance(table, table.Length) != (int)Slot.Count)
+            var slots = new IntPtr[(int)Slot.Count];
+            if (library.CreateGuardedInstance(slots, slots.Length) != (int)Slot.Count)
                 throw new InvalidOperationException("CreateGuardedInstance failed");
-            openVideo = Entry<Entries.OpenVideoFn>(table, Slot.OpenVideo);
-            openCamera = Entry<Entries.OpenCameraFn>(table, Slot.OpenCamera);
-            closeCapture = Entry<Entries.CloseCaptureFn>(table, Slot.CloseCapture);
-            getVideoInfo = Entry<Entries.GetVideoInfoFn>(table, Slot.GetVideoInfo);
-            readFrame = Entry<Entries.ReadFrameFn>(table, Slot.ReadFrame);
-            openWriter = Entry<Entries.OpenWriterFn>(table, Slot.OpenWriter);
-            closeWriter = Entry<Entries.CloseWriterFn>(table, Slot.CloseWriter);
-            writeFrame = Entry<Entries.WriteFrameFn>(table, Slot.WriteFrame);
-            writeImage = Entry<Entries.WriteImageFn>(table, Slot.WriteImage);
-            setPositionMsec = Entry<Entries.SetPositionMsecFn>(table, Slot.SetPositionMsec);
-            setPositionFrame = Entry<Entries.SetPositionFrameFn>(table, Slot.SetPositionFrame);
-            setFps = Entry<Entries.SetFpsFn>(table, Slot.SetFps);
-            flipVertical = Entry<Entries.ImageOpFn>(table, Slot.FlipVertical);
-            flipHorizontal = Entry<Entries.ImageOpFn>(table, Slot.FlipHorizontal);
-            invert = Entry<Entries.ImageOpFn>(table, Slot.Invert);
-            dilate = Entry<Entries.ImageOpFn>(table, Slot.Dilate);
-            erode = Entry<Entries.ImageOpFn>(table, Slot.Erode);
-            toGray = Entry<Entries.ImageOpFn>(table, Slot.ToGray);
-            thresholdOtsu = Entry<Entries.ImageOpFn>(table, Slot.ThresholdOtsu);
-            thresholdFixed = Entry<Entries.ThresholdFixedFn>(table, Slot.ThresholdFixed);
-            labelComponents = Entry<Entries.ImageOpFn>(table, Slot.LabelComponents);
-            maskInRange = Entry<Entries.MaskInRangeFn>(table, Slot.MaskInRange);
-            detectQrCode = Entry<Entries.DetectQrCodeFn>(table, Slot.DetectQrCode);
+            GCHandle pin = GCHandle.Alloc(slots, GCHandleType.Pinned);
+            try { table = (Table)Marshal.PtrToStructure(pin.AddrOfPinnedObject(), typeof(Table)); }
+            finally { pin.Free(); }
             // Last: only a processor with its entries is ever released.
-            native = new NativeProcessor(table[0], Entry<Entries.ReleaseFn>(table, Slot.Release));
+            native = new NativeProcessor(table.Processor, table.Release);
         }
 
-        static T Entry<T>(IntPtr[] table, Slot slot) where T : class
+        // Runs one entry on the processor, which is not released while it runs,
+        // then throws what the guarded entry caught, once the call has left.
+        T Call<T>(Func<IntPtr, T> entry)
         {
-            return (T)(object)Marshal.GetDelegateForFunctionPointer(table[(int)slot], typeof(T));
-        }
-
-        IntPtr Live
-        {
-            get
+            IntPtr processor = native.Enter();
+            T result;
+            KorvaneException error;
+            try
             {
-                IntPtr processor = native.Pointer;
-                if (processor == IntPtr.Zero) throw new ObjectDisposedException("Processor");
-                return processor;
+                result = entry(processor);
+                error = TakeError(processor);
             }
+            finally { native.Leave(); }
+            if (error != null) throw error;
+            return result;
         }
 
-        // Throws what the guarded entry caught on the call just made.
-        void Check()
+        void Call(Action<IntPtr> entry)
+        {
+            Call(processor => { entry(processor); return 0; });
+        }
+
+        // Runs an image operation on a copy: the caller's ImageInfo changes only when it succeeds.
+        ImageInfo Image(Entries.ImageOpFn entry, ImageInfo image)
+        {
+            Call(processor => entry(processor, ref image));
+            return image;
+        }
+
+        // What the guarded entry caught on the call just made, null when nothing.
+        KorvaneException TakeError(IntPtr processor)
         {
             KorvaneError error;
-            if (library.TakeLastError(native.Pointer, out error) == 0) return;
-            throw new KorvaneException((KorvaneErrorKind)error.Kind, (Slot)error.Slot, error.OpencvCode,
-                                       Text(error.Message), Text(error.Function), Text(error.File), error.Line);
+            if (library.TakeLastError(processor, out error) == 0) return null;
+            return new KorvaneException((KorvaneErrorKind)error.Kind, (Slot)error.Slot, error.OpencvCode,
+                                        Text(error.Message), Text(error.Function), Text(error.File), error.Line);
         }
 
         // A text of the error record: UTF-8 (OpenCV's messages may quote paths), never null.
@@ -399,34 +413,54 @@ namespace Korvane64
             return Encoding.UTF8.GetBytes(text + "\0");
         }
 
-        public bool OpenVideo(string name, int attempts = 1) { bool r = openVideo(Live, Utf8Z(name, "name"), attempts); Check(); return r; }
-        public bool OpenCamera(int index, int attempts = 1) { bool r = openCamera(Live, index, attempts); Check(); return r; }
-        public void CloseCapture() { closeCapture(Live); Check(); }
-        public VideoInfo GetVideoInfo() { var info = new VideoInfo(); getVideoInfo(Live, ref info); Check(); return info; }
-        public bool ReadFrame(ref ImageInfo frame) { bool r = readFrame(Live, ref frame); Check(); return r; }
+        public bool OpenVideo(string name, int attempts = 1)
+        {
+            byte[] utf8 = Utf8Z(name, "name");
+            return Call(p => table.OpenVideo(p, utf8, attempts));
+        }
+        public bool OpenCamera(int index, int attempts = 1) { return Call(p => table.OpenCamera(p, index, attempts)); }
+        public void CloseCapture() { Call(p => table.CloseCapture(p)); }
+        public VideoInfo GetVideoInfo()
+        {
+            var info = new VideoInfo();
+            Call(p => table.GetVideoInfo(p, ref info));
+            return info;
+        }
+        public bool ReadFrame(ref ImageInfo frame)
+        {
+            ImageInfo read = frame;
+            bool r = Call(p => table.ReadFrame(p, ref read));
+            frame = read;
+            return r;
+        }
         public bool OpenWriter(string path, string fourcc, double fps, int width, int height, bool isColor = true)
         {
             if (width < 0) throw new ArgumentOutOfRangeException("width", width, "a frame width cannot be negative");
             if (height < 0) throw new ArgumentOutOfRangeException("height", height, "a frame height cannot be negative");
-            bool r = openWriter(Live, Utf8Z(path, "path"), FourCc(fourcc), fps, width, height, isColor);
-            Check();
-            return r;
+            byte[] utf8 = Utf8Z(path, "path");
+            int code = FourCc(fourcc);
+            return Call(p => table.OpenWriter(p, utf8, code, fps, width, height, isColor));
         }
-        public void CloseWriter() { closeWriter(Live); Check(); }
-        public void WriteFrame() { writeFrame(Live); Check(); }
-        public void WriteImage(ImageInfo image) { writeImage(Live, ref image); Check(); }
-        public bool SetPositionMsec(double msec) { bool r = setPositionMsec(Live, msec); Check(); return r; }
-        public bool SetPositionFrame(int frameIndex) { bool r = setPositionFrame(Live, frameIndex); Check(); return r; }
-        public bool SetFps(double fps) { bool r = setFps(Live, fps); Check(); return r; }
-        public void FlipVertical(ref ImageInfo image) { flipVertical(Live, ref image); Check(); }
-        public void FlipHorizontal(ref ImageInfo image) { flipHorizontal(Live, ref image); Check(); }
-        public void Invert(ref ImageInfo image) { invert(Live, ref image); Check(); }
-        public void Dilate(ref ImageInfo image) { dilate(Live, ref image); Check(); }
-        public void Erode(ref ImageInfo image) { erode(Live, ref image); Check(); }
-        public void ToGray(ref ImageInfo image) { toGray(Live, ref image); Check(); }
-        public void ThresholdOtsu(ref ImageInfo image) { thresholdOtsu(Live, ref image); Check(); }
-        public void ThresholdFixed(ref ImageInfo image, int level) { thresholdFixed(Live, ref image, level); Check(); }
-        public void LabelComponents(ref ImageInfo image) { labelComponents(Live, ref image); Check(); }
+        public void CloseWriter() { Call(p => table.CloseWriter(p)); }
+        public void WriteFrame() { Call(p => table.WriteFrame(p)); }
+        public void WriteImage(ImageInfo image) { Call(p => table.WriteImage(p, ref image)); }
+        public bool SetPositionMsec(double msec) { return Call(p => table.SetPositionMsec(p, msec)); }
+        public bool SetPositionFrame(int frameIndex) { return Call(p => table.SetPositionFrame(p, frameIndex)); }
+        public bool SetFps(double fps) { return Call(p => table.SetFps(p, fps)); }
+        public void FlipVertical(ref ImageInfo image) { image = Image(table.FlipVertical, image); }
+        public void FlipHorizontal(ref ImageInfo image) { image = Image(table.FlipHorizontal, image); }
+        public void Invert(ref ImageInfo image) { image = Image(table.Invert, image); }
+        public void Dilate(ref ImageInfo image) { image = Image(table.Dilate, image); }
+        public void Erode(ref ImageInfo image) { image = Image(table.Erode, image); }
+        public void ToGray(ref ImageInfo image) { image = Image(table.ToGray, image); }
+        public void ThresholdOtsu(ref ImageInfo image) { image = Image(table.ThresholdOtsu, image); }
+        public void ThresholdFixed(ref ImageInfo image, int level)
+        {
+            ImageInfo result = image;
+            Call(p => table.ThresholdFixed(p, ref result, level));
+            image = result;
+        }
+        public void LabelComponents(ref ImageInfo image) { image = Image(table.LabelComponents, image); }
         /// <summary>Bounds: 1 byte for one channel, 3 (red, green, blue) for three or four;
         /// the library reads that many bytes of each, so other lengths are refused.</summary>
         public void MaskInRange(ref ImageInfo image, byte[] lower, byte[] upper)
@@ -437,8 +471,9 @@ namespace Korvane64
             if (bytes != 0 && (lower.Length != bytes || upper.Length != bytes))
                 throw new ArgumentException("MaskInRange on " + image.Channels + " channel(s) takes bounds of " + bytes +
                                             " byte(s), got " + lower.Length + " and " + upper.Length);
-            maskInRange(Live, ref image, lower, upper);
-            Check();
+            ImageInfo result = image;
+            Call(p => table.MaskInRange(p, ref result, lower, upper));
+            image = result;
         }
 
         // Bound bytes the library reads for an image of that many channels; 0: it reads none.
@@ -449,28 +484,37 @@ namespace Korvane64
         }
         public bool DetectQrCode(ref ImageInfo image, ref QrCodeResult result)
         {
-            bool r = detectQrCode(Live, ref image, ref result);
-            Check();
+            ImageInfo annotated = image;
+            QrCodeResult qr = result;
+            bool r = Call(p => table.DetectQrCode(p, ref annotated, ref qr));
+            image = annotated;
+            result = qr;
             return r;
         }
 
-        /// <summary>A four-character codec code ("MJPG") packed as OpenCV packs it.</summary>
+        /// <summary>A four-character codec code ("MJPG") packed as OpenCV packs it,
+        /// one byte a character: each must be ASCII.</summary>
         public static int FourCc(string code)
         {
-            if (code == null || code.Length != 4) throw new ArgumentException("fourcc needs four characters");
+            if (code == null || code.Length != 4) throw new ArgumentException("fourcc needs four characters", "code");
+            foreach (char c in code)
+                if (c > 0x7F)
+                    throw new ArgumentException("fourcc takes ASCII characters, not U+" + ((int)c).ToString("X4"), "code");
             return code[0] | code[1] << 8 | code[2] << 16 | code[3] << 24;
         }
 
-        /// <summary>Releases the processor (completing an open recording); every result is invalid afterwards.</summary>
+        /// <summary>Releases the processor (completing an open recording) once a
+        /// call running on another thread has returned; every result is invalid afterwards.</summary>
         public void Dispose()
         {
             native.Release();
             GC.SuppressFinalize(this);
         }
 
+        // Also runs for a constructor that threw, before or after native was set.
         ~Processor()
         {
-            native.Release();
+            if (native != null) native.Release();
         }
     }
 
@@ -478,19 +522,22 @@ namespace Korvane64
     // that calls it: the Processor may be collected and finalized, while the
     // list of those not yet released lets the runtime's exit release the rest.
     // Neither Mono after an unhandled exception nor .NET at any exit runs the
-    // finalizers; both raise UnhandledException or ProcessExit first.
+    // finalizers; both raise UnhandledException or ProcessExit first, while
+    // other threads still run: a release waits for the calls in flight.
     sealed class NativeProcessor
     {
         public static readonly NativeProcessor None = new NativeProcessor();
         static readonly HashSet<NativeProcessor> live = new HashSet<NativeProcessor>();
+        // The thread that releases all at the end of the process, null before.
+        static Thread exiting;
         IntPtr pointer;
+        int calls;       // in flight, under this object's lock
+        bool releasing;  // no call starts once a release waits
         readonly Entries.ReleaseFn release;
 
         static NativeProcessor()
         {
             AppDomain.CurrentDomain.ProcessExit += delegate { ReleaseAll(); };
-            // The process ends after this handler; a call still running on another
-            // thread may then fail instead of returning, which ends it the same way.
             AppDomain.CurrentDomain.UnhandledException += delegate { ReleaseAll(); };
         }
 
@@ -503,18 +550,46 @@ namespace Korvane64
             lock (live) live.Add(this);
         }
 
-        public IntPtr Pointer { get { return pointer; } }
+        // The processor for one call, kept until Leave. After the release at
+        // the end of the process, a call from another thread waits there for
+        // the process to end: it must not use the processor, and an exception
+        // would end the process with another code.
+        public IntPtr Enter()
+        {
+            lock (this)
+            {
+                if (pointer != IntPtr.Zero && !releasing)
+                {
+                    calls++;
+                    return pointer;
+                }
+            }
+            Thread end;
+            lock (live) end = exiting;
+            if (end != null && end != Thread.CurrentThread) Thread.Sleep(Timeout.Infinite);
+            throw new ObjectDisposedException("Processor");
+        }
 
+        public void Leave()
+        {
+            lock (this)
+            {
+                if (--calls == 0) Monitor.PulseAll(this);
+            }
+        }
+
+        // Waits for the calls in flight, then releases, once; a second Release
+        // meanwhile waits until the first is done.
         public void Release()
         {
-            IntPtr released;
-            lock (live)
+            lock (this)
             {
-                released = pointer;
+                releasing = true;
+                while (calls > 0) Monitor.Wait(this);
+                if (pointer != IntPtr.Zero) release(pointer);
                 pointer = IntPtr.Zero;
-                live.Remove(this);
             }
-            if (released != IntPtr.Zero) release(released);
+            lock (live) live.Remove(this);
         }
 
         static void ReleaseAll()
@@ -522,6 +597,7 @@ namespace Korvane64
             NativeProcessor[] all;
             lock (live)
             {
+                if (exiting == null) exiting = Thread.CurrentThread;
                 all = new NativeProcessor[live.Count];
                 live.CopyTo(all);
             }

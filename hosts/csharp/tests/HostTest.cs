@@ -1,10 +1,12 @@
 // The C# host file (hosts/csharp/Korvane64.cs) used as a C# program uses it,
 // under Mono: its records, slots and error kinds against the C header, gray
 // values, a QR code, a refused input that throws while the process lives on,
-// arguments refused before the call, a short recording and a still image read
-// back, the guarded table's writer refusals, recordings left undisposed, the
-// plain library refused by name, and, through a stand-in library, the one-byte
-// bools and the error record field by field.
+// arguments refused before the call (codec codes beyond ASCII too), a short
+// recording under a plain and a non-ASCII name and a still image read back, the
+// guarded table's writer refusals, recordings left undisposed or ended with a
+// call in flight on another thread, the plain library refused by name and
+// constructors that throw, the table's fields at their slots, and, through a
+// stand-in library, the one-byte bools and the error record field by field.
 // Arguments: guarded library, layout file (record_layout), QR code as
 // qrencode's ASCII, its text, scratch folder, 1 when the library decodes QR,
 // plain library, stand-in library (guarded_stub).
@@ -188,28 +190,65 @@ static class HostTest
         });
     }
 
+    // A recording under a plain name and under names beyond ASCII (Latin,
+    // Greek, CJK, and a character outside the BMP, a surrogate pair in C#): the
+    // file lands under exactly that name, and reads back through the library.
     static void RecordsAndReadsBack(Processor p, string folder)
     {
-        string path = Path.Combine(folder, "csharp.avi");
-        var pixels = new byte[32 * 24 * 3];
-        Pinned(pixels, data =>
+        string beyondAscii = Path.Combine(folder, "Ünïcødé ταινία 映像 \U0001F3A5");
+        Directory.CreateDirectory(beyondAscii);
+        foreach (string path in new[] { Path.Combine(folder, "csharp.avi"), Path.Combine(beyondAscii, "café.avi") })
         {
-            Check(p.OpenWriter(path, "MJPG", 10, 32, 24, true), "writer not open");
-            for (int i = 0; i < 5; i++)
+            var pixels = new byte[32 * 24 * 3];
+            Pinned(pixels, data =>
             {
-                for (int b = 0; b < pixels.Length; b++) pixels[b] = (byte)(i * 40);
-                p.WriteImage(ImageInfo.Over(data, ImageInfo.Bgr8, 32, 24));
-            }
-            p.CloseWriter();
-        });
-        Check(p.OpenVideo(path, 1), "video not open");
-        VideoInfo info = p.GetVideoInfo();
-        Check(info.FrameCount == 5 && info.Width == 32 && info.Height == 24,
-              "video " + info.FrameCount + " frames " + info.Width + "x" + info.Height);
-        var frame = new ImageInfo();
-        int frames = 0;
-        while (p.ReadFrame(ref frame)) frames++;
-        Check(frames == 5, frames + " frames read");
+                Check(p.OpenWriter(path, "MJPG", 10, 32, 24, true), "writer not open for " + path);
+                for (int i = 0; i < 5; i++)
+                {
+                    for (int b = 0; b < pixels.Length; b++) pixels[b] = (byte)(i * 40);
+                    p.WriteImage(ImageInfo.Over(data, ImageInfo.Bgr8, 32, 24));
+                }
+                p.CloseWriter();
+            });
+            Check(File.Exists(path), path + " was not written under its name");
+            Check(p.OpenVideo(path, 1), path + " does not open");
+            VideoInfo info = p.GetVideoInfo();
+            Check(info.FrameCount == 5 && info.Width == 32 && info.Height == 24,
+                  path + ": " + info.FrameCount + " frames " + info.Width + "x" + info.Height);
+            var frame = new ImageInfo();
+            int frames = 0;
+            while (p.ReadFrame(ref frame)) frames++;
+            Check(frames == 5, path + ": " + frames + " frames read");
+            p.CloseCapture();
+        }
+    }
+
+    // One byte a character, as OpenCV packs it: a character beyond ASCII would
+    // spill into the next byte or name no codec, so it is refused.
+    static void FourCcPacksAsciiOnly()
+    {
+        var packed = new Dictionary<string, int> {
+            { "MJPG", 0x47504A4D }, { "mjpg", 0x67706A6D }, { "png ", 0x20676E70 }, { "\u007F\0\0\0", 0x7F } };
+        foreach (var code in packed)
+            Check(Processor.FourCc(code.Key) == code.Value,
+                  "FourCc(\"" + code.Key + "\") is 0x" + Processor.FourCc(code.Key).ToString("X8"));
+        foreach (string code in new[] { "MJP\u0100", "\u0147JPG", "MJP\u00C9", "MJ\u20ACG", "MJP", "MJPGX", "", null })
+            Check(Throws<ArgumentException>(() => Processor.FourCc(code)),
+                  "FourCc(" + (code == null ? "null" : "\"" + code + "\"") + ") accepted");
+    }
+
+    // Every field of the table CreateGuardedInstance fills sits at its slot.
+    static void TableMatchesSlots()
+    {
+        foreach (Slot slot in Enum.GetValues(typeof(Slot)))
+        {
+            if (slot == Slot.Count) continue;
+            string name = slot.ToString();
+            bool present = typeof(Table).GetField(name) != null;
+            Check(present, "Table has no field " + name);
+            if (present) CheckOffset(typeof(Table), name, 8 * (int)slot);
+        }
+        Check(Marshal.SizeOf(typeof(Table)) == 8 * (int)Slot.Count, "Table is " + Marshal.SizeOf(typeof(Table)) + " bytes");
     }
 
     static bool Throws<T>(Action call) where T : Exception
@@ -381,6 +420,77 @@ static class HostTest
         }
     }
 
+    const int InFlightFrames = 20, InFlightWidth = 640, InFlightHeight = 480;
+
+    // A smooth picture that MJPEG keeps within a level or two, so that a frame
+    // cut short or encoded from freed memory stands out.
+    static byte[] InFlightPicture()
+    {
+        var pixels = new byte[InFlightWidth * InFlightHeight * 3];
+        for (int y = 0; y < InFlightHeight; y++)
+            for (int x = 0; x < InFlightWidth; x++)
+            {
+                int at = (y * InFlightWidth + x) * 3;
+                pixels[at] = (byte)(x * 255 / InFlightWidth);
+                pixels[at + 1] = (byte)(y * 255 / InFlightHeight);
+                pixels[at + 2] = 128;
+            }
+        return pixels;
+    }
+
+    // A child records from a second thread, which is inside WriteImage when the
+    // main thread ends the process: by returning from Main, by Environment.Exit
+    // or by an unhandled exception, or disposes the processor. The release
+    // waits for that call: the child exits with its own code (after Dispose,
+    // the recorder's next call throws ObjectDisposedException) and every frame
+    // of the file decodes.
+    static void ExitWithCallInFlight(Processor p, string library, string folder)
+    {
+        var endings = new Dictionary<string, int> { { "return", 0 }, { "exit", 3 }, { "throw", 1 }, { "dispose", 0 } };
+        byte[] picture = InFlightPicture();
+        foreach (var ending in endings)
+        {
+            string path = Path.Combine(folder, "in-flight-" + ending.Key + ".avi");
+            if (ending.Key == "throw") Console.WriteLine("a child ends by an unhandled exception on purpose:");
+            int code = RunChild("in-flight-" + ending.Key, library, path);
+            Check(code == ending.Value, "the child ending by " + ending.Key + " with a call in flight exited with " + code);
+            if (!p.OpenVideo(path))
+            {
+                Check(false, "the recording ended with a call in flight (" + ending.Key + ") does not open");
+                continue;
+            }
+            int declared = p.GetVideoInfo().FrameCount;
+            var frame = new ImageInfo();
+            int frames = 0, faithful = 0;
+            while (p.ReadFrame(ref frame))
+            {
+                frames++;
+                long difference = 0;
+                byte[] read = frame.CopyPixels();
+                for (int i = 0; i < read.Length && read.Length == picture.Length; i++)
+                    difference += Math.Abs(read[i] - picture[i]);
+                if (read.Length == picture.Length && difference <= 2L * read.Length) faithful++;
+            }
+            Check(frames >= InFlightFrames && frames == declared && faithful == frames,
+                  "the recording ended with a call in flight (" + ending.Key + "): " + frames + " frames of " +
+                  declared + " declared decode, " + faithful + " of them faithfully; at least " + InFlightFrames +
+                  " written");
+            p.CloseCapture();
+        }
+    }
+
+    // A constructor that throws leaves nothing for the finalizer or the exit
+    // to release: the child collects, finalizes and exits with 0.
+    static void FailedConstructionsLeaveNothing(string library, string plainLibrary, string folder)
+    {
+        var paths = new[] { plainLibrary, Path.Combine(folder, "missing", GuardedFileNameHere()) };
+        foreach (string path in paths)
+            Check(RunChild("failed-construction", library, path) == 0,
+                  "a child whose Processor(" + path + ") threw did not exit cleanly");
+    }
+
+    static string GuardedFileNameHere() { return Library.GuardedFileName; }
+
     static void PlainLibraryNamed(string plainLibrary)
     {
         try
@@ -502,6 +612,56 @@ static class HostTest
             if (name.EndsWith("-throw")) throw new InvalidOperationException("the host ends here, p undisposed");
             return 0;  // p is left to the runtime
         }
+        if (name.StartsWith("in-flight-"))
+        {
+            var p = new Processor(library);
+            if (!p.OpenWriter(file, "MJPG", 10, InFlightWidth, InFlightHeight)) return 2;
+            var written = new System.Threading.ManualResetEvent(false);
+            byte[] pixels = InFlightPicture();
+            bool disposing = name.EndsWith("-dispose"), refusedAfterDispose = false;
+            var recorder = new System.Threading.Thread(() => Pinned(pixels, data =>
+            {
+                try
+                {
+                    for (int frames = 1;; frames++)
+                    {
+                        p.WriteImage(ImageInfo.Over(data, ImageInfo.Bgr8, InFlightWidth, InFlightHeight));
+                        if (frames == InFlightFrames) written.Set();
+                    }
+                }
+                catch (ObjectDisposedException)
+                {
+                    if (!disposing) throw;  // at the end of the process, a later call waits instead
+                    refusedAfterDispose = true;
+                }
+            }));
+            recorder.IsBackground = true;  // the process does not wait for it
+            recorder.Start();
+            written.WaitOne();
+            if (disposing)
+            {
+                p.Dispose();
+                recorder.Join();
+                return refusedAfterDispose ? 0 : 4;
+            }
+            if (name.EndsWith("-exit")) Environment.Exit(3);
+            if (name.EndsWith("-throw")) throw new InvalidOperationException("the host ends here, a call in flight");
+            return 0;
+        }
+        if (name == "failed-construction")
+        {
+            // file: a library that is not the guarded one, or no file at all
+            try
+            {
+                new Processor(file);
+                return 1;
+            }
+            catch (ArgumentException) { }
+            catch (DllNotFoundException) { }
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            return 0;  // and the exit finds nothing to release
+        }
         Console.Error.WriteLine("unknown child case " + name);
         return 2;
     }
@@ -516,8 +676,11 @@ static class HostTest
         }
         LayoutMatchesC(args[1]);
         PlainLibraryNamed(args[6]);
+        FailedConstructionsLeaveNothing(args[0], args[6], args[4]);
         StubBoolsAndErrors(args[7]);
         BoolsMarshalledAsOneByte();
+        TableMatchesSlots();
+        FourCcPacksAsciiOnly();
         using (var p = new Processor(args[0]))
         {
             RefusedInputThrows(p);
@@ -532,6 +695,7 @@ static class HostTest
             StillImageRoundTrip(p, args[4]);
             WriterRefusalsArrive(p, args[4]);
             UndisposedRecordingCompleted(p, args[0], args[4]);
+            ExitWithCallInFlight(p, args[0], args[4]);
         }
         if (failures != 0)
         {
