@@ -213,15 +213,20 @@ type
   { One processor over the guarded table. Every call that OpenCV refuses
     raises EKorvane; the processor stays usable. Arguments that the library
     would misread (bounds of the wrong length, paths with #0, negative frame
-    sizes) raise EArgumentException before the call. Destroy releases it; a
-    processor never freed is released when the program ends, even by an
-    unhandled exception, so that an open recording is still completed. }
+    sizes, codec codes that are not four ASCII characters) raise
+    EArgumentException before the call. Destroy releases it; a processor never
+    freed is released when the program ends, even by an unhandled exception,
+    so that an open recording is still completed. A release waits for a call
+    still running on another thread to return. }
   TKorvaneProcessor = class
   private
     FLibrary: TKorvaneLibrary;
     FTable: TKorvaneTable;
-    procedure Check;
-    function Live: Pointer;
+    FLock: TCriticalSection;  { guards the three below }
+    FCalls: Integer;          { calls in flight }
+    FReleasing: Boolean;      { no call starts once a release waits }
+    procedure Enter;
+    procedure Leave;
     procedure ReleaseProcessor;
   public
     constructor Create(ALibrary: TKorvaneLibrary);
@@ -231,7 +236,7 @@ type
     procedure CloseCapture;
     function GetVideoInfo: TVideoInfo;
     function ReadFrame(var Frame: TImageInfo): Boolean;
-    function OpenWriter(const Path: string; const FourCc: AnsiString; Fps: Double; Width, Height: Int32;
+    function OpenWriter(const Path: string; const FourCc: string; Fps: Double; Width, Height: Int32;
       IsColor: Boolean = True): Boolean;
     procedure CloseWriter;
     procedure WriteFrame;
@@ -259,8 +264,9 @@ type
 function ImageOver(Data: Pointer; ElementType, Width, Height: Int32): TImageInfo;
 { The decoded text of a QR result. }
 function QrText(const QrResult: TQrCodeResult): AnsiString;
-{ A four-character codec code ('MJPG') packed as OpenCV packs it. }
-function FourCcCode(const Code: AnsiString): Int32;
+{ A four-character codec code ('MJPG') packed as OpenCV packs it, one byte a
+  character: each must be ASCII, else EArgumentException. }
+function FourCcCode(const Code: string): Int32;
 
 implementation
 
@@ -269,6 +275,9 @@ var
     finalization, which Free Pascal runs at every end of the program. }
   LiveLock: TCriticalSection;
   LiveProcessors: array of TKorvaneProcessor;
+  { Set by the finalization: the thread that releases all at the end. }
+  Ending: Boolean = False;
+  EndingThread: TThreadID;
 
 procedure Track(P: TKorvaneProcessor);
 begin
@@ -282,22 +291,19 @@ begin
 end;
 
 { Takes P (or, with ALibrary set, every processor of that library; with
-  neither, every processor) off the list and releases it. }
+  neither, every processor) off the list and releases it. The list stays
+  locked until they are released, so that a Destroy on another thread waits
+  for that before it frees the object. }
 procedure ReleaseTracked(P: TKorvaneProcessor; ALibrary: TKorvaneLibrary);
 var
   I, Kept: Integer;
-  Taken: array of TKorvaneProcessor;
 begin
-  Taken := nil;
   LiveLock.Enter;
   try
     Kept := 0;
     for I := 0 to High(LiveProcessors) do
       if (LiveProcessors[I] = P) or ((P = nil) and ((ALibrary = nil) or (LiveProcessors[I].FLibrary = ALibrary))) then
-      begin
-        SetLength(Taken, Length(Taken) + 1);
-        Taken[High(Taken)] := LiveProcessors[I];
-      end
+        LiveProcessors[I].ReleaseProcessor
       else
       begin
         LiveProcessors[Kept] := LiveProcessors[I];
@@ -307,7 +313,6 @@ begin
   finally
     LiveLock.Leave;
   end;
-  for I := 0 to High(Taken) do Taken[I].ReleaseProcessor;
 end;
 
 function ImageOver(Data: Pointer; ElementType, Width, Height: Int32): TImageInfo;
@@ -327,9 +332,14 @@ begin
   SetString(Result, QrResult.text, QrResult.textLength);
 end;
 
-function FourCcCode(const Code: AnsiString): Int32;
+function FourCcCode(const Code: string): Int32;
+var
+  I: Integer;
 begin
   if Length(Code) <> 4 then raise EArgumentException.Create('fourcc needs four characters');
+  for I := 1 to 4 do
+    if Ord(Code[I]) > $7F then
+      raise EArgumentException.CreateFmt('fourcc takes ASCII characters, not #$%x', [Ord(Code[I])]);
   Result := Ord(Code[1]) or (Ord(Code[2]) shl 8) or (Ord(Code[3]) shl 16) or (Ord(Code[4]) shl 24);
 end;
 
@@ -387,47 +397,94 @@ end;
 constructor TKorvaneProcessor.Create(ALibrary: TKorvaneLibrary);
 begin
   inherited Create;
+  if ALibrary = nil then raise EArgumentNilException.Create('a processor needs its TKorvaneLibrary, not nil');
   FLibrary := ALibrary;
+  FLock := TCriticalSection.Create;
   FillChar(FTable, SizeOf(FTable), 0);
   if FLibrary.CreateGuardedInstance(@FTable, KORVANE_SLOT_COUNT) <> KORVANE_SLOT_COUNT then
     raise Exception.Create('CreateGuardedInstance failed');
   Track(Self);
 end;
 
+{ Also runs for a constructor that raised, before or after FLock was made. }
 destructor TKorvaneProcessor.Destroy;
 begin
-  ReleaseTracked(Self, nil);
-  ReleaseProcessor;  { one that failed to be created was never tracked }
+  if FLock <> nil then
+  begin
+    ReleaseTracked(Self, nil);
+    ReleaseProcessor;  { one that failed to be created was never tracked }
+    FLock.Free;
+  end;
   inherited Destroy;
 end;
 
+{ Waits for the calls in flight, then releases, once; a second release
+  meanwhile waits until the first is done. The wait polls: a call in flight
+  at a release is rare, and an event would need a thread manager (cthreads)
+  in every program, threads or not. }
 procedure TKorvaneProcessor.ReleaseProcessor;
 begin
-  if FTable.processor <> nil then FTable.Release(FTable.processor);
-  FTable.processor := nil;
+  FLock.Enter;
+  try
+    FReleasing := True;
+    while FCalls > 0 do
+    begin
+      FLock.Leave;
+      Sleep(1);
+      FLock.Enter;
+    end;
+    if FTable.processor <> nil then FTable.Release(FTable.processor);
+    FTable.processor := nil;
+  finally
+    FLock.Leave;
+  end;
 end;
 
-function TKorvaneProcessor.Live: Pointer;
+{ Counts a call in flight: the processor is not released until its Leave. }
+procedure TKorvaneProcessor.Enter;
+var
+  Released: Boolean;
 begin
-  Result := FTable.processor;
-  if Result = nil then raise EInvalidOperation.Create('the processor was released with its library');
+  FLock.Enter;
+  try
+    Released := (FTable.processor = nil) or FReleasing;
+    if not Released then Inc(FCalls);
+  finally
+    FLock.Leave;
+  end;
+  if not Released then Exit;
+  { After the release at the end of the program, a call from another thread
+    waits there for the program to end: an exception would end its thread, or
+    the program with another exit code. }
+  if Ending and (GetCurrentThreadId <> EndingThread) then
+    repeat
+      Sleep(1000);
+    until False;
+  raise EInvalidOperation.Create('the processor was released with its library');
 end;
 
-{ Raises what the guarded entry caught on the call just made. }
-procedure TKorvaneProcessor.Check;
+{ Ends the call that Enter counted, then raises what the guarded entry
+  caught on it (its texts are copied while the processor is still held). }
+procedure TKorvaneProcessor.Leave;
 var
   Error: TKorvaneError;
   E: EKorvane;
 begin
-  if FLibrary.TakeLastError(FTable.processor, @Error) = KORVANE_ERROR_NONE then Exit;
-  E := EKorvane.Create(string(UTF8String(Error.message)));
-  E.Kind := Error.kind;
-  E.Slot := Error.slot;
-  E.OpenCvCode := Error.opencvCode;
-  E.FunctionName := string(UTF8String(Error.&function));
-  E.FileName := string(UTF8String(Error.&file));
-  E.Line := Error.line;
-  raise E;
+  E := nil;
+  if FLibrary.TakeLastError(FTable.processor, @Error) <> KORVANE_ERROR_NONE then
+  begin
+    E := EKorvane.Create(string(UTF8String(Error.message)));
+    E.Kind := Error.kind;
+    E.Slot := Error.slot;
+    E.OpenCvCode := Error.opencvCode;
+    E.FunctionName := string(UTF8String(Error.&function));
+    E.FileName := string(UTF8String(Error.&file));
+    E.Line := Error.line;
+  end;
+  FLock.Enter;
+  Dec(FCalls);
+  FLock.Leave;
+  if E <> nil then raise E;
 end;
 
 { The library reads a path up to its first #0: one inside would cut it short. }
@@ -442,57 +499,91 @@ var
   Utf8: UTF8String;
 begin
   Utf8 := PathZ(Name, 'name');
-  Result := FTable.OpenVideo(Live, PAnsiChar(Utf8), Attempts);
-  Check;
+  Enter;
+  try
+    Result := FTable.OpenVideo(FTable.processor, PAnsiChar(Utf8), Attempts);
+  finally
+    Leave;
+  end;
 end;
 
 function TKorvaneProcessor.OpenCamera(Index: Int32; Attempts: Int32): Boolean;
 begin
-  Result := FTable.OpenCamera(Live, Index, Attempts);
-  Check;
+  Enter;
+  try
+    Result := FTable.OpenCamera(FTable.processor, Index, Attempts);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.CloseCapture;
 begin
-  FTable.CloseCapture(Live);
-  Check;
+  Enter;
+  try
+    FTable.CloseCapture(FTable.processor);
+  finally
+    Leave;
+  end;
 end;
 
 function TKorvaneProcessor.GetVideoInfo: TVideoInfo;
 begin
   FillChar(Result, SizeOf(Result), 0);
-  FTable.GetVideoInfo(Live, @Result);
-  Check;
+  Enter;
+  try
+    FTable.GetVideoInfo(FTable.processor, @Result);
+  finally
+    Leave;
+  end;
 end;
 
 function TKorvaneProcessor.ReadFrame(var Frame: TImageInfo): Boolean;
 begin
-  Result := FTable.ReadFrame(Live, @Frame);
-  Check;
+  Enter;
+  try
+    Result := FTable.ReadFrame(FTable.processor, @Frame);
+  finally
+    Leave;
+  end;
 end;
 
-function TKorvaneProcessor.OpenWriter(const Path: string; const FourCc: AnsiString; Fps: Double;
+function TKorvaneProcessor.OpenWriter(const Path: string; const FourCc: string; Fps: Double;
   Width, Height: Int32; IsColor: Boolean): Boolean;
 var
   Utf8: UTF8String;
+  Code: Int32;
 begin
   if Width < 0 then raise EArgumentOutOfRangeException.Create('a frame width cannot be negative');
   if Height < 0 then raise EArgumentOutOfRangeException.Create('a frame height cannot be negative');
   Utf8 := PathZ(Path, 'path');
-  Result := FTable.OpenWriter(Live, PAnsiChar(Utf8), FourCcCode(FourCc), Fps, Width, Height, IsColor);
-  Check;
+  Code := FourCcCode(FourCc);
+  Enter;
+  try
+    Result := FTable.OpenWriter(FTable.processor, PAnsiChar(Utf8), Code, Fps, Width, Height, IsColor);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.CloseWriter;
 begin
-  FTable.CloseWriter(Live);
-  Check;
+  Enter;
+  try
+    FTable.CloseWriter(FTable.processor);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.WriteFrame;
 begin
-  FTable.WriteFrame(Live);
-  Check;
+  Enter;
+  try
+    FTable.WriteFrame(FTable.processor);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.WriteImage(const Image: TImageInfo);
@@ -500,80 +591,132 @@ var
   Copy: TImageInfo;
 begin
   Copy := Image;
-  FTable.WriteImage(Live, @Copy);
-  Check;
+  Enter;
+  try
+    FTable.WriteImage(FTable.processor, @Copy);
+  finally
+    Leave;
+  end;
 end;
 
 function TKorvaneProcessor.SetPositionMsec(Msec: Double): Boolean;
 begin
-  Result := FTable.SetPositionMsec(Live, Msec);
-  Check;
+  Enter;
+  try
+    Result := FTable.SetPositionMsec(FTable.processor, Msec);
+  finally
+    Leave;
+  end;
 end;
 
 function TKorvaneProcessor.SetPositionFrame(FrameIndex: Int32): Boolean;
 begin
-  Result := FTable.SetPositionFrame(Live, FrameIndex);
-  Check;
+  Enter;
+  try
+    Result := FTable.SetPositionFrame(FTable.processor, FrameIndex);
+  finally
+    Leave;
+  end;
 end;
 
 function TKorvaneProcessor.SetFps(Fps: Double): Boolean;
 begin
-  Result := FTable.SetFps(Live, Fps);
-  Check;
+  Enter;
+  try
+    Result := FTable.SetFps(FTable.processor, Fps);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.FlipVertical(var Image: TImageInfo);
 begin
-  FTable.FlipVertical(Live, @Image);
-  Check;
+  Enter;
+  try
+    FTable.FlipVertical(FTable.processor, @Image);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.FlipHorizontal(var Image: TImageInfo);
 begin
-  FTable.FlipHorizontal(Live, @Image);
-  Check;
+  Enter;
+  try
+    FTable.FlipHorizontal(FTable.processor, @Image);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.Invert(var Image: TImageInfo);
 begin
-  FTable.Invert(Live, @Image);
-  Check;
+  Enter;
+  try
+    FTable.Invert(FTable.processor, @Image);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.Dilate(var Image: TImageInfo);
 begin
-  FTable.Dilate(Live, @Image);
-  Check;
+  Enter;
+  try
+    FTable.Dilate(FTable.processor, @Image);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.Erode(var Image: TImageInfo);
 begin
-  FTable.Erode(Live, @Image);
-  Check;
+  Enter;
+  try
+    FTable.Erode(FTable.processor, @Image);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.ToGray(var Image: TImageInfo);
 begin
-  FTable.ToGray(Live, @Image);
-  Check;
+  Enter;
+  try
+    FTable.ToGray(FTable.processor, @Image);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.ThresholdOtsu(var Image: TImageInfo);
 begin
-  FTable.ThresholdOtsu(Live, @Image);
-  Check;
+  Enter;
+  try
+    FTable.ThresholdOtsu(FTable.processor, @Image);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.ThresholdFixed(var Image: TImageInfo; Level: Int32);
 begin
-  FTable.ThresholdFixed(Live, @Image, Level);
-  Check;
+  Enter;
+  try
+    FTable.ThresholdFixed(FTable.processor, @Image, Level);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.LabelComponents(var Image: TImageInfo);
 begin
-  FTable.LabelComponents(Live, @Image);
-  Check;
+  Enter;
+  try
+    FTable.LabelComponents(FTable.processor, @Image);
+  finally
+    Leave;
+  end;
 end;
 
 procedure TKorvaneProcessor.MaskInRange(var Image: TImageInfo; const Lower, Upper: array of Byte);
@@ -590,21 +733,33 @@ begin
   if (Bytes <> 0) and ((Length(Lower) <> Bytes) or (Length(Upper) <> Bytes)) then
     raise EArgumentException.CreateFmt('MaskInRange on %d channel(s) takes bounds of %d byte(s), got %d and %d',
       [Image.channels, Bytes, Length(Lower), Length(Upper)]);
-  FTable.MaskInRange(Live, @Image, @Lower[0], @Upper[0]);
-  Check;
+  Enter;
+  try
+    FTable.MaskInRange(FTable.processor, @Image, @Lower[0], @Upper[0]);
+  finally
+    Leave;
+  end;
 end;
 
 function TKorvaneProcessor.DetectQrCode(var Image: TImageInfo; var QrResult: TQrCodeResult): Boolean;
 begin
-  Result := FTable.DetectQrCode(Live, @Image, @QrResult);
-  Check;
+  Enter;
+  try
+    Result := FTable.DetectQrCode(FTable.processor, @Image, @QrResult);
+  finally
+    Leave;
+  end;
 end;
 
 initialization
   LiveLock := TCriticalSection.Create;
 
 finalization
+  { LiveLock is left to the end of the process: threads may still be running. }
+  LiveLock.Enter;
+  EndingThread := GetCurrentThreadId;
+  Ending := True;
+  LiveLock.Leave;
   ReleaseTracked(nil, nil);
-  LiveLock.Free;
 
 end.

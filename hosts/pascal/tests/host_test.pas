@@ -1,10 +1,12 @@
 { The Pascal unit (hosts/pascal/Korvane64.pas) used as a Free Pascal program
   uses it: its records, slots and error kinds against the C header, gray
   values, a QR code, a refused input that raises while the process lives on,
-  arguments refused before the call, a short recording and a still image read
-  back, the guarded table's writer refusals, recordings whose processor is never
-  freed, the plain library refused by name, and, through a stand-in library,
-  the one-byte bools and the error record field by field.
+  arguments refused before the call (codec codes beyond ASCII too), a short
+  recording under a plain and a non-ASCII name and a still image read back,
+  the guarded table's writer refusals, recordings whose processor is never
+  freed or that end with a call in flight on another thread, the plain library
+  refused by name and constructors that raise, and, through a stand-in
+  library, the one-byte bools and the error record field by field.
   Arguments: guarded library, layout file (record_layout), QR code as
   qrencode's ASCII, its text, scratch folder, 1 when the library decodes QR,
   plain library, stand-in library (guarded_stub).
@@ -15,7 +17,7 @@ program host_test;
 {$mode delphi}
 
 uses
-  SysUtils, StrUtils, Classes, Korvane64;
+  {$IFDEF UNIX}cthreads, BaseUnix,{$ELSE}Windows,{$ENDIF} SysUtils, StrUtils, Classes, SyncObjs, Math, Korvane64;
 
 var
   Failures: Integer = 0;
@@ -248,30 +250,72 @@ begin
   Check(QrResult.pointCount = 4, IntToStr(QrResult.pointCount) + ' corners');
 end;
 
+{ A recording under a plain name and under names beyond ASCII (Latin, Greek,
+  CJK, and a character outside the BMP): the file lands under exactly that
+  name, and reads back through the library. The names are UTF-8 here, as the
+  file system takes them. }
 procedure RecordsAndReadsBack(P: TKorvaneProcessor; const Folder: string);
 var
-  Path: string;
+  Path, BeyondAscii: string;
   Pixels: array[0..32 * 24 * 3 - 1] of Byte;
   I, Frames: Integer;
   Info: TVideoInfo;
   Frame: TImageInfo;
 begin
-  Path := IncludeTrailingPathDelimiter(Folder) + 'pascal.avi';
-  Check(P.OpenWriter(Path, 'MJPG', 10, 32, 24, True), 'writer not open');
-  for I := 0 to 4 do
+  BeyondAscii := IncludeTrailingPathDelimiter(Folder) + 'Ünïcødé ταινία 映像 🎥';
+  ForceDirectories(BeyondAscii);
+  for Path in [IncludeTrailingPathDelimiter(Folder) + 'pascal.avi',
+    IncludeTrailingPathDelimiter(BeyondAscii) + 'café.avi'] do
   begin
-    FillChar(Pixels, SizeOf(Pixels), I * 40);
-    P.WriteImage(ImageOver(@Pixels[0], KORVANE_BGR8, 32, 24));
+    Check(P.OpenWriter(Path, 'MJPG', 10, 32, 24, True), 'writer not open for ' + Path);
+    for I := 0 to 4 do
+    begin
+      FillChar(Pixels, SizeOf(Pixels), I * 40);
+      P.WriteImage(ImageOver(@Pixels[0], KORVANE_BGR8, 32, 24));
+    end;
+    P.CloseWriter;
+    Check(FileExists(Path), Path + ' was not written under its name');
+    Check(P.OpenVideo(Path, 1), Path + ' does not open');
+    Info := P.GetVideoInfo;
+    Check((Info.frameCount = 5) and (Info.width = 32) and (Info.height = 24),
+      Format('%s: %d frames %dx%d', [Path, Info.frameCount, Info.width, Info.height]));
+    Frames := 0;
+    FillChar(Frame, SizeOf(Frame), 0);
+    while P.ReadFrame(Frame) do Inc(Frames);
+    Check(Frames = 5, Format('%s: %d frames read', [Path, Frames]));
+    P.CloseCapture;
   end;
-  P.CloseWriter;
-  Check(P.OpenVideo(Path, 1), 'video not open');
-  Info := P.GetVideoInfo;
-  Check((Info.frameCount = 5) and (Info.width = 32) and (Info.height = 24),
-    Format('video %d frames %dx%d', [Info.frameCount, Info.width, Info.height]));
-  Frames := 0;
-  FillChar(Frame, SizeOf(Frame), 0);
-  while P.ReadFrame(Frame) do Inc(Frames);
-  Check(Frames = 5, IntToStr(Frames) + ' frames read');
+end;
+
+{ One byte a character, as OpenCV packs it: a character beyond ASCII names no
+  codec (and in UTF-8 takes more than one byte), so it is refused. }
+procedure FourCcPacksAsciiOnly;
+type
+  TPacked = record
+    Code: string;
+    Value: Int32;
+  end;
+const
+  Accepted: array[0..3] of TPacked = ((Code: 'MJPG'; Value: $47504A4D), (Code: 'mjpg'; Value: $67706A6D),
+    (Code: 'png '; Value: $20676E70), (Code: #$7F#0#0#0; Value: $7F));
+  Refused: array[0..6] of string = ('MJP'#$80, #$C9'JPG', 'MJPÉ', 'MJ€G', 'MJP', 'MJPGX', '');
+var
+  Good: TPacked;
+  Code: string;
+  Raised: Boolean;
+begin
+  for Good in Accepted do
+    Check(FourCcCode(Good.Code) = Good.Value, Format('FourCcCode(''%s'') is %x', [Good.Code, FourCcCode(Good.Code)]));
+  for Code in Refused do
+  begin
+    Raised := False;
+    try
+      FourCcCode(Code);
+    except
+      on EArgumentException do Raised := True;
+    end;
+    Check(Raised, 'FourCcCode(''' + Code + ''') accepted');
+  end;
 end;
 
 { The library reads 1 bound byte for one channel, 3 for three or four; the
@@ -602,6 +646,137 @@ begin
   end;
 end;
 
+const
+  InFlightFrames = 20;
+  InFlightWidth = 640;
+  InFlightHeight = 480;
+
+{ A smooth picture that MJPEG keeps within a level or two, so that a frame cut
+  short or encoded from freed memory stands out. }
+function InFlightPicture: TBytes;
+var
+  X, Y, At: Integer;
+begin
+  Result := nil;
+  SetLength(Result, InFlightWidth * InFlightHeight * 3);
+  for Y := 0 to InFlightHeight - 1 do
+    for X := 0 to InFlightWidth - 1 do
+    begin
+      At := (Y * InFlightWidth + X) * 3;
+      Result[At] := X * 255 div InFlightWidth;
+      Result[At + 1] := Y * 255 div InFlightHeight;
+      Result[At + 2] := 128;
+    end;
+end;
+
+type
+  { Records from its own thread until its processor refuses. }
+  TRecorder = class(TThread)
+  public
+    Processor: TKorvaneProcessor;
+    Written: TEvent;
+    RefusedAfterFree: Boolean;
+    procedure Execute; override;
+  end;
+
+{ The runtime turns a crash in the library (SIGSEGV) into an exception of the
+  thread, which TThread would swallow: such a recorder ends the process at
+  once with code 5, so that the parent sees it. }
+procedure TRecorder.Execute;
+var
+  Pixels: TBytes;
+  Frames: Integer;
+begin
+  SetExceptionMask([exInvalidOp, exDenormalized, exZeroDivide, exOverflow, exUnderflow, exPrecision]);
+  Pixels := InFlightPicture;
+  Frames := 0;
+  try
+    repeat
+      Processor.WriteImage(ImageOver(@Pixels[0], KORVANE_BGR8, InFlightWidth, InFlightHeight));
+      Inc(Frames);
+      if Frames = InFlightFrames then Written.SetEvent;
+    until False;
+  except
+    on EInvalidOperation do RefusedAfterFree := True;
+    on E: Exception do
+    begin
+      WriteLn(ErrOutput, 'the recorder failed: ', E.ClassName, ': ', E.Message);
+{$IFDEF UNIX}
+      FpExit(5);
+{$ELSE}
+      ExitProcess(5);
+{$ENDIF}
+    end;
+  end;
+end;
+
+{ A child records from a second thread, which is inside WriteImage when the
+  main thread ends the program: by reaching its end, by Halt or by an
+  unhandled exception, or frees the processor's library. The release waits
+  for that call: the child exits with its own code (after the library's Free,
+  the recorder's next call raises EInvalidOperation) and every frame of the
+  file decodes. }
+procedure ExitWithCallInFlight(P: TKorvaneProcessor; const LibraryPath, Folder: string);
+type
+  TEnding = record
+    Name: string;
+    Code: Integer;
+  end;
+const
+  Endings: array[0..3] of TEnding = ((Name: 'end'; Code: 0), (Name: 'halt'; Code: 3), (Name: 'raise'; Code: 217),
+    (Name: 'free'; Code: 0));
+var
+  Ending: TEnding;
+  Path: string;
+  Code, Declared, Frames, Faithful, I: Integer;
+  Picture: TBytes;
+  Frame: TImageInfo;
+  Difference: Int64;
+begin
+  Picture := InFlightPicture;
+  for Ending in Endings do
+  begin
+    Path := IncludeTrailingPathDelimiter(Folder) + 'in-flight-' + Ending.Name + '.avi';
+    if Ending.Name = 'raise' then WriteLn('a child ends by an unhandled exception on purpose:');
+    Code := ExecuteProcess(ParamStr(0), ['child', 'in-flight-' + Ending.Name, LibraryPath, Path]);
+    Check(Code = Ending.Code, Format('the child ending by %s with a call in flight exited with %d', [Ending.Name, Code]));
+    if not P.OpenVideo(Path) then
+    begin
+      Check(False, 'the recording ended with a call in flight (' + Ending.Name + ') does not open');
+      Continue;
+    end;
+    Declared := P.GetVideoInfo.frameCount;
+    Frames := 0;
+    Faithful := 0;
+    FillChar(Frame, SizeOf(Frame), 0);
+    while P.ReadFrame(Frame) do
+    begin
+      Inc(Frames);
+      if (Frame.&type <> KORVANE_BGR8) or (Frame.width <> InFlightWidth) or (Frame.height <> InFlightHeight) then
+        Continue;
+      Difference := 0;
+      for I := 0 to High(Picture) do Inc(Difference, Abs(PByte(Frame.data)[I] - Picture[I]));
+      if Difference <= 2 * Length(Picture) then Inc(Faithful);
+    end;
+    Check((Frames >= InFlightFrames) and (Frames = Declared) and (Faithful = Frames),
+      Format('the recording ended with a call in flight (%s): %d frames of %d declared decode, %d of them ' +
+      'faithfully; at least %d written', [Ending.Name, Frames, Declared, Faithful, InFlightFrames]));
+    P.CloseCapture;
+  end;
+end;
+
+{ A constructor that raises leaves nothing behind to release: the child exits
+  with 0 after each. }
+procedure FailedConstructionsLeaveNothing(const LibraryPath, PlainLibrary, Folder: string);
+var
+  Path: string;
+begin
+  for Path in [PlainLibrary, IncludeTrailingPathDelimiter(Folder) + 'missing' + PathDelim + KORVANE_GUARDED_FILE_NAME,
+    ''] do
+    Check(ExecuteProcess(ParamStr(0), ['child', 'failed-construction', LibraryPath, Path]) = 0,
+      'a child whose construction over ''' + Path + ''' raised did not exit cleanly');
+end;
+
 { A child case: its exit code tells the parent what happened. }
 function Child(const Name, LibraryPath, Path: string): Integer;
 var
@@ -610,6 +785,7 @@ var
   Pixels: array[0..2] of Byte = (0, 0, 0);
   Info: TImageInfo;
   Empty, Three: array of Byte;
+  Recorder: TRecorder;
 
   function Refused(const Lower, Upper: array of Byte): Boolean;
   begin
@@ -627,6 +803,37 @@ begin
   begin
     Record32x24(TKorvaneProcessor.Create(TKorvaneLibrary.Create(LibraryPath)), Path, UnfreedFrames);
     raise Exception.Create('the host ends here, its processor and library never freed');
+  end;
+  if Pos('in-flight-', Name) = 1 then
+  begin
+    Lib := TKorvaneLibrary.Create(LibraryPath);
+    Recorder := TRecorder.Create(True);
+    Recorder.Processor := TKorvaneProcessor.Create(Lib);
+    Recorder.Written := TEvent.Create(nil, True, False, '');
+    if not Recorder.Processor.OpenWriter(Path, 'MJPG', 10, InFlightWidth, InFlightHeight) then Exit;
+    Recorder.Start;
+    Recorder.Written.WaitFor(INFINITE);
+    if Name = 'in-flight-halt' then Halt(3);
+    if Name = 'in-flight-raise' then raise Exception.Create('the host ends here, a call in flight');
+    if Name = 'in-flight-free' then
+    begin
+      Lib.Free;
+      Recorder.WaitFor;
+      if not Recorder.RefusedAfterFree then Exit(4);
+    end;
+    Exit(0);  { the end of the program, the recorder still recording }
+  end;
+  if Name = 'failed-construction' then
+  begin
+    { Path: a library that is not the guarded one, no file at all, or '': no library object }
+    try
+      if Path = '' then TKorvaneProcessor.Create(nil) else TKorvaneLibrary.Create(Path);
+      Exit(1);
+    except
+      on E: Exception do
+        if (Path = '') = (E is EArgumentNilException) then Result := 0;
+    end;
+    Exit;
   end;
   if Name <> 'mask-empty' then Exit;
   { Not refused, the library reads the bytes of an empty array: nil, or whatever follows. }
@@ -656,6 +863,8 @@ begin
   LayoutMatchesC(ParamStr(2));
   PlainLibraryNamed(ParamStr(7));
   StubBoolsAndErrors(ParamStr(8));
+  FourCcPacksAsciiOnly;
+  FailedConstructionsLeaveNothing(ParamStr(1), ParamStr(7), ParamStr(5));
   Lib := TKorvaneLibrary.Create(ParamStr(1));
   P := TKorvaneProcessor.Create(Lib);
   try
@@ -671,6 +880,7 @@ begin
     StillImageRoundTrip(P, ParamStr(5));
     WriterRefusalsArrive(P, ParamStr(5));
     UnfreedRecordingsCompleted(P, ParamStr(1), ParamStr(5));
+    ExitWithCallInFlight(P, ParamStr(1), ParamStr(5));
   finally
     P.Free;
     Lib.Free;
