@@ -220,6 +220,43 @@ THREADS = {
             capture = cv2.VideoCapture(out)
             assert capture.read()[0] and capture.get(cv2.CAP_PROP_FRAME_COUNT) >= 60
     """,
+    # Writers opened, fed and closed from two threads, and QR codes read in
+    # two more: each reader must get its own picture's text, every time.
+    "writers opened and closed in two threads, QR codes read in two more": """
+        import os, threading, cv2
+        def code(text):
+            modules = cv2.resize(cv2.QRCodeEncoder.create().encode(text), None, fx=8, fy=8,
+                                 interpolation=cv2.INTER_NEAREST)
+            picture = np.full((480, 640), 255, np.uint8)
+            picture[40:40 + modules.shape[0], 60:60 + modules.shape[1]] = modules
+            return picture
+        p = Processor()
+        decodes = os.environ.get("KORVANE64_QR_DECODES") != "0"
+        errors, read = [], []
+        def record(k):
+            frame = np.random.default_rng(k).integers(0, 256, (480, 640, 3), dtype=np.uint8)
+            for i in range(60):
+                try:
+                    assert p.open_writer(os.path.join(FOLDER, f"w{k}-{i}.avi"), "MJPG", 25, 640, 480)
+                    for _ in range(3):
+                        p.write_image(frame)
+                    p.close_writer()
+                except ValueError:
+                    pass  # the other thread closed the writer in between
+                except BaseException as error:
+                    errors.append(repr(error))
+        def scan(text):
+            picture = code(text)
+            for _ in range(40):
+                found = p.detect_qr(picture, draw_outline=True)
+                read.append(found.text == text if decodes else not found.found)
+        workers = [threading.Thread(target=record, args=(k,)) for k in range(2)]
+        workers += [threading.Thread(target=scan, args=(text,)) for text in ("first reader", "second reader")]
+        for worker in workers: worker.start()
+        for worker in workers: worker.join()
+        p.release()
+        assert not errors and read == [True] * 80, (errors, read.count(False))
+    """,
 }
 
 # A forked child and the parent's processor: whatever the child does with it,
