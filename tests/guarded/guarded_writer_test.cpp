@@ -12,6 +12,7 @@
 #include <limits>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
 #include <string>
 
 #include "support/guarded_library.h"
@@ -324,14 +325,28 @@ TEST(GuardedWriter, ARefusedOpenWriterLeavesTheOpenWriterAsItWas) {
   EXPECT_EQ(Probe(path).frames, 1);
 }
 
+// Whether GStreamer's writer opens an MJPG AVI here: its plugins installed
+// and not hidden from the process. Asked of OpenCV directly, in the child
+// that then uses GStreamer.
+bool GStreamerWrites(const TempDir& dir) {
+  const std::string path = dir.File("gstreamer-probe.avi");
+  cv::VideoWriter probe(path, cv::CAP_GSTREAMER, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), 25.0,
+                        cv::Size(64, 48));
+  const bool opened = probe.isOpened();
+  probe.release();
+  std::remove(path.c_str());
+  return opened;
+}
+
 // Writers that OpenCV's FFmpeg writer refuses, for reasons the checks before
-// opening do not know (FFmpeg's MPEG-4 encoder refuses 10000 pixels a side; it writes
-// no WebP), so that OpenCV tries its other backends. GStreamer's, where its
-// plugins are installed, opened each: XVID left 0 bytes, and a WriteImage to
-// such a writer never returned. With the plugins the writer is closed again
+// opening do not know (FFmpeg's MPEG-4 encoder refuses 10000 pixels a side; it
+// writes no WebP), so that OpenCV tries its other backends. GStreamer's, where
+// its plugins are installed, opened each: XVID left 0 bytes, and a WriteImage
+// to such a writer never returned. With the plugins the writer is closed again
 // and refused, naming the backend; without them no backend opens it. No file
 // is left either way. The run that hides the plugins says so in
-// KORVANE_TEST_GSTREAMER_HIDDEN, and each run checks that it is what it says.
+// KORVANE_TEST_GSTREAMER_HIDDEN and fails where they are not hidden; CI sets
+// KORVANE_REQUIRE_GSTREAMER_PLUGINS, and the other run then fails without them.
 // In a child, with an alarm, since a hang is the fault.
 const WriterCase kFallbackWriters[] = {
     {"XVID 10000 wide", "x10000.avi", "XVID", 25, 10000, 8, ""},
@@ -341,12 +356,7 @@ const WriterCase kFallbackWriters[] = {
 
 TEST(GuardedWriter, WritersOnlyAnotherBackendWouldOpenAreNotTaken) {
   const bool hidden = std::getenv("KORVANE_TEST_GSTREAMER_HIDDEN") != nullptr;
-  SCOPED_TRACE(
-      hidden ? "a run with GStreamer's plugins hidden"
-             : "a run that needs GStreamer's plugins (gstreamer1.0-plugins-good: tools/install-deps.sh)");
-  // With the plugins (gstreamer1.0-plugins-good, tools/install-deps.sh).
-  const std::string told =
-      hidden ? "kind=0 \\[\\]" : "kind=5 \\[OpenCV opened this writer with its GSTREAMER backend";
+  const bool required = !hidden && std::getenv("KORVANE_REQUIRE_GSTREAMER_PLUGINS") != nullptr;
   TempDir dir;
   for (const WriterCase& c : kFallbackWriters) {
     SCOPED_TRACE(c.name);
@@ -354,19 +364,34 @@ TEST(GuardedWriter, WritersOnlyAnotherBackendWouldOpenAreNotTaken) {
     EXPECT_EXIT(
         {
           BoundChild();
+          const bool gstreamer = GStreamerWrites(dir);
           GuardedProcessor p;
           const bool opened =
               p->OpenWriter(p.get(), path.c_str(), FourCc(c.fourcc), c.fps, c.width, c.height, true);
           const KorvaneError error = p.TakeError();
-          std::fprintf(stderr, "opened=%d kind=%d [%s]\n", opened, error.kind, error.message);
+          const std::string message = error.message;
+          const bool told = gstreamer ? error.kind == KORVANE_ERROR_REFUSED &&
+                                            message.find("with its GSTREAMER backend") != std::string::npos
+                                      : error.kind == KORVANE_ERROR_NONE;
           Write(p, cv::Mat(c.height, c.width, CV_8UC3, cv::Scalar::all(7)));
           const KorvaneError write = p.TakeError();
-          std::fprintf(stderr, "write kind=%d [%s]\n", write.kind, write.message);
+          const bool writeRefused = write.kind == KORVANE_ERROR_REFUSED &&
+                                    std::string(write.message).find("no writer is open") != std::string::npos;
           p->CloseWriter(p.get());
-          std::fprintf(stderr, "file=%d\n", Exists(path));
-          std::exit(0);
+          const bool fileLeft = Exists(path);
+          std::fprintf(stderr,
+                       "GStreamer writes: %d; opened %d, kind %d [%s]; write refused %d; file left %d\n",
+                       gstreamer, opened, error.kind, message.c_str(), writeRefused, fileLeft);
+          if (hidden && gstreamer) std::fprintf(stderr, "GStreamer's plugins are not hidden in this run\n");
+          if (required && !gstreamer) {
+            std::fprintf(
+                stderr,
+                "this run needs GStreamer's plugins: gstreamer1.0-plugins-good (tools/install-deps.sh)\n");
+          }
+          const bool environment = gstreamer ? !hidden : !required;
+          std::exit(environment && !opened && told && writeRefused && !fileLeft ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "opened=0 " + told + ".*\nwrite kind=5 \\[no writer is open.*\nfile=0");
+        ::testing::ExitedWithCode(0), "");
   }
 }
 
