@@ -124,29 +124,30 @@ std::optional<SymbolContent> ReadSymbolAt(const cv::Mat& gray, const std::vector
   cv::minMaxLoc(straight(cv::Rect(cv::Point2f(margin, margin), cv::Size2f(size, size))), &darkest, &lightest);
   if (lightest - darkest < kMinContrast) return std::nullopt;
   straight.convertTo(straight, CV_8U, 255 / (lightest - darkest), -darkest * 255 / (lightest - darkest));
-  cv::Mat smoothed;
-  cv::GaussianBlur(straight, smoothed, cv::Size(3, 3), 0);
   Options options = QrOptions();
-  options.setTryHarder(true).setTryRotate(false).setTryDownscale(false);
-#if KORVANE_ZXING_MAJOR >= 2 && defined(ZXING_EXPERIMENTAL_API)
-  options.setTryDenoise(true);
-#endif
-  // Looks, cheapest and likeliest first: as it is, as a pure symbol (exact
-  // corners of a clean one: a dense symbol of 2 px per module reads only so),
-  // smoothed (sensor noise), each dark on light and light on dark.
-  for (cv::Mat* view : {&straight, &smoothed}) {
-    for (int look = 0; look < 2; ++look) {
-      if (look == 1) cv::bitwise_not(*view, *view);
-      for (const bool pure : {false, true}) {
-        if (pure && view == &smoothed) continue;
-        options.setIsPure(pure);
-        const ZXing::Result result = ZXing::ReadBarcode(View(*view), options);
-        if (result.isValid() && result.format() == ZXing::BarcodeFormat::QRCode)
-          return SymbolContent{Bytes(result.bytes()), TextOf(result)};
-      }
+  options.setTryRotate(false).setTryDownscale(false);
+  const auto read = [&](const cv::Mat& view, bool harder, bool pure) -> std::optional<SymbolContent> {
+    options.setTryHarder(harder).setIsPure(pure);
+    const ZXing::Result result = ZXing::ReadBarcode(View(view), options);
+    if (!result.isValid() || result.format() != ZXing::BarcodeFormat::QRCode) return std::nullopt;
+    return SymbolContent{Bytes(result.bytes()), TextOf(result)};
+  };
+  // Looks, cheapest and likeliest first: as it is (a quick look, then a
+  // harder one), as a pure symbol (exact corners of a clean one: a dense
+  // symbol of 2 px per module reads only so), then smoothed (sensor noise);
+  // each dark on light, then light on dark.
+  cv::Mat negative;
+  cv::bitwise_not(straight, negative);
+  for (const cv::Mat* view : {&straight, &negative}) {
+    for (const auto& [harder, pure] : {std::pair{false, false}, {true, false}, {true, true}}) {
+      if (auto symbol = read(*view, harder, pure)) return symbol;
     }
   }
-  return std::nullopt;
+  cv::Mat smoothed;
+  cv::GaussianBlur(straight, smoothed, cv::Size(3, 3), 0);
+  if (auto symbol = read(smoothed, true, false)) return symbol;
+  cv::bitwise_not(smoothed, smoothed);
+  return read(smoothed, true, false);
 }
 
 }  // namespace korvane

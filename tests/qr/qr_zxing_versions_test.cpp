@@ -1,0 +1,38 @@
+// What DetectQrCode reads with zxing-cpp 2.x that it does not with 1.4,
+// through the function table as a host calls it. Each case names the version
+// it needs and is skipped with its reason in a build with an older one.
+#include <gtest/gtest.h>
+
+#include "qr/qr_dense_fixtures.h"
+#include "qr/qr_test_support.h"
+
+namespace korvane_test {
+namespace {
+
+constexpr int kZxingMajor = KORVANE_HAVE_ZXING ? KORVANE_ZXING_MAJOR : 0;
+
+bool Detect(const Processor& p, const cv::Mat& frame, QrCodeResult* result) {
+  ImageInfo info = Describe(frame);
+  return p->DetectQrCode(p.get(), &info, result);
+}
+
+// Version 40 at about 2 px per module on curved paper: zxing-cpp 2.x's quick
+// pass reads it, with the code's four corners on the picture.
+TEST(ZxingVersions, Version40OnCurvedPaper) {
+  if (kZxingMajor < 2) GTEST_SKIP() << "needs zxing-cpp 2.x: 1.4 does not read version 40 at 2 px per module";
+  const cv::Mat frame = CurvedVersion40();
+  Processor p;
+  QrCodeResult result = NoDrawing();
+  ASSERT_TRUE(Detect(p, frame, &result));
+  EXPECT_EQ(Text(result), DenseText());
+  ASSERT_EQ(result.pointCount, 4);
+  // Corners near the symbol's: 20 px of margin, then the quiet zone of 4 modules.
+  const cv::Rect symbol(20 + 9, 20 + 9, frame.cols - 2 * 29, frame.rows - 2 * 29);
+  for (int i = 0; i < 4; ++i) {
+    const cv::Point corner(result.pointsX[i], result.pointsY[i]);
+    EXPECT_TRUE((symbol + cv::Size(24, 24) - cv::Point(12, 12)).contains(corner)) << "corner " << i << corner;
+  }
+}
+
+}  // namespace
+}  // namespace korvane_test
