@@ -31,10 +31,13 @@
  * DetectQrCode and WriteImage) refuses a NULL ImageInfo and an ImageInfo.type
  * outside 0 to 4095. OpenCV keeps only the low 12 bits of a type, so -1 would
  * be read as 512 channels of 16-bit floats (1024 bytes a pixel) and Invert
- * would read far past the host's buffer. LabelComponents refuses a side of
- * 2147483647 and DetectQrCode one above 1073741822: OpenCV's labelling and
- * resizing overflow their sizes there (a row of 2147483647 pixels raised
- * "cannot create std::vector larger than max_size()" and "k < ssize*2").
+ * would read far past the host's buffer. Sizes on which OpenCV's arithmetic
+ * wraps are refused too: LabelComponents a side of 2147483647, DetectQrCode one
+ * above 1073741822, FlipHorizontal a width of 2147483647 (mirrored into
+ * zeros), and Dilate and Erode a row whose bytes, with a border of 2 pixels,
+ * exceed 2147483519 (a row of 2147483647 pixels raised "cannot create
+ * std::vector larger than max_size()", "k < ssize*2" and
+ * "vector::_M_default_append").
  *
  * Capture: OpenVideo refuses a NULL name, GetVideoInfo and ReadFrame a NULL
  * record, and OpenVideo and OpenCamera more than 100 attempts: each failed

@@ -19,6 +19,13 @@ constexpr int32_t kMaxThickness = 32767;
 // 1073741823 on.
 constexpr int32_t kMaxLabelledSide = INT32_MAX - 1;
 constexpr int32_t kMaxQrSide = 1073741822;
+// cv::flip mirrors a row of 2147483647 pixels into zeros (the same test).
+constexpr int32_t kMaxMirroredWidth = INT32_MAX - 1;
+// cv::dilate and cv::erode keep a row and its border (two pixels for the 3x3
+// kernel) in a buffer sized in an int: "vector::_M_default_append" for rows
+// of 2147483582 8UC1 pixels and 1073741761 8UC2 ones. The bound keeps those
+// bytes plus 128 within an int, a little below the first measured failure.
+constexpr int64_t kMaxMorphologyRowBytes = int64_t{INT32_MAX} - 128;
 
 std::string Size(int32_t width, int32_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
@@ -41,6 +48,15 @@ std::string AttemptsRefusal(int32_t attempts) {
   return "attempts must be at most 100, got " + std::to_string(attempts) +
          ": each failed attempt takes 35 to 100 ms and OpenCV keeps about 165 kB of it; call again to try "
          "longer";
+}
+
+std::string MorphologyRowRefusal(const ImageInfo& image, const char* operation) {
+  // Channels times the bytes of the depth (1 1 2 2 4 4 8 2 for depths 0 to 7).
+  const int64_t elementBytes = int64_t{(image.type >> 3) + 1} * ((0x28442211 >> ((image.type & 7) * 4)) & 15);
+  if ((int64_t{image.width} + 2) * elementBytes <= kMaxMorphologyRowBytes) return {};
+  return std::string(operation) + " takes rows of at most " + std::to_string(kMaxMorphologyRowBytes) +
+         " bytes with their border of 2 pixels, got " + Size(image.width, image.height) + " of " +
+         std::to_string(elementBytes) + "-byte pixels: OpenCV's row buffer overflows beyond";
 }
 
 // The host's image as an image operation wraps it.
@@ -86,13 +102,24 @@ void KeepSetFps(RecordingState&, bool, double) noexcept {}
 // The image operations check the image and keep nothing of their outcome.
 std::string RefuseFlipVertical(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
 void KeepFlipVertical(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseFlipHorizontal(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
+std::string RefuseFlipHorizontal(const RecordingState&, ImageInfo* image) {
+  if (std::string refusal = ImageRefusal(image); !refusal.empty()) return refusal;
+  if (image->width <= kMaxMirroredWidth) return {};
+  return "FlipHorizontal takes rows of at most 2147483646 pixels, got " + Size(image->width, image->height) +
+         ": OpenCV's flip mirrors longer ones wrongly";
+}
 void KeepFlipHorizontal(RecordingState&, bool, ImageInfo*) noexcept {}
 std::string RefuseInvert(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
 void KeepInvert(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseDilate(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
+std::string RefuseDilate(const RecordingState&, ImageInfo* image) {
+  if (std::string refusal = ImageRefusal(image); !refusal.empty()) return refusal;
+  return MorphologyRowRefusal(*image, "Dilate");
+}
 void KeepDilate(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseErode(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
+std::string RefuseErode(const RecordingState&, ImageInfo* image) {
+  if (std::string refusal = ImageRefusal(image); !refusal.empty()) return refusal;
+  return MorphologyRowRefusal(*image, "Erode");
+}
 void KeepErode(RecordingState&, bool, ImageInfo*) noexcept {}
 std::string RefuseToGray(const RecordingState&, ImageInfo* image) { return ImageRefusal(image); }
 void KeepToGray(RecordingState&, bool, ImageInfo*) noexcept {}

@@ -1,8 +1,8 @@
 // What the guarded table refuses of the images its entries wrap. OpenCV keeps
 // only the low 12 bits of an element type, so a type outside 0 to 4095 would
 // be read as another one (-1 as 512 channels of 16-bit floats, 1024 times the
-// host's buffer); a NULL record cannot be read at all; and LabelComponents and
-// DetectQrCode overflow OpenCV's sizes on the longest sides. All are refused
+// host's buffer); a NULL record cannot be read at all; and some operations
+// overflow OpenCV's sizes on the longest sides and rows. All are refused
 // before the library runs, with the host's record untouched. The calls that would
 // read past the host's buffer run in a child process, over a buffer that ends
 // at a page without access.
@@ -116,13 +116,16 @@ TEST(GuardedImageInput, TheEndsOfTheTypeRangeGoThrough) {
   }
 }
 
-// Sides OpenCV's labelling and QR reading overflow on, measured on a row and
-// a column of 8-bit pixels: LabelComponents raised "cannot create std::vector
-// larger than max_size()" for a side of 2147483647, DetectQrCode "k < ssize*2"
-// (cv::resize) for 2147483647 and std::bad_array_new_length for 1073741823 up.
+// Sizes OpenCV's arithmetic wraps on, measured on rows and columns: for a side
+// of 2147483647 LabelComponents raised "cannot create std::vector larger than
+// max_size()", DetectQrCode "k < ssize*2" (cv::resize), and FlipHorizontal
+// answered a row of zeros; DetectQrCode raised std::bad_array_new_length from
+// 1073741823 on; Dilate and Erode "vector::_M_default_append" for rows of
+// 2147483582 bytes of 8UC1 and 1073741761 pixels of 8UC2.
 struct LongSide {
   KorvaneSlot slot;
   int32_t width, height;
+  int type;
   bool refused;
 };
 
@@ -140,33 +143,41 @@ size_t AddressSpace() {
   return kilobytes * 1024;
 }
 
-TEST(GuardedImageInput, LabelComponentsAndDetectQrCodeRefuseSidesOpenCvOverflowsOn) {
+TEST(GuardedImageInput, SizesOpenCvsArithmeticWrapsOnAreRefused) {
   const LongSide cases[] = {
-      {KORVANE_SLOT_LABEL_COMPONENTS, INT32_MAX, 1, true},
-      {KORVANE_SLOT_LABEL_COMPONENTS, 1, INT32_MAX, true},
-      {KORVANE_SLOT_LABEL_COMPONENTS, INT32_MAX - 1, 1, false},
-      {KORVANE_SLOT_DETECT_QR_CODE, INT32_MAX, 1, true},
-      {KORVANE_SLOT_DETECT_QR_CODE, 1, INT32_MAX, true},
-      {KORVANE_SLOT_DETECT_QR_CODE, 1073741823, 1, true},
-      {KORVANE_SLOT_DETECT_QR_CODE, 1, 1073741823, true},
+      {KORVANE_SLOT_LABEL_COMPONENTS, INT32_MAX, 1, CV_8UC1, true},
+      {KORVANE_SLOT_LABEL_COMPONENTS, 1, INT32_MAX, CV_8UC1, true},
+      {KORVANE_SLOT_LABEL_COMPONENTS, INT32_MAX - 1, 1, CV_8UC1, false},
+      {KORVANE_SLOT_DETECT_QR_CODE, INT32_MAX, 1, CV_8UC1, true},
+      {KORVANE_SLOT_DETECT_QR_CODE, 1, INT32_MAX, CV_8UC1, true},
+      {KORVANE_SLOT_DETECT_QR_CODE, 1073741823, 1, CV_8UC1, true},
+      {KORVANE_SLOT_DETECT_QR_CODE, 1, 1073741823, CV_8UC1, true},
+      {KORVANE_SLOT_FLIP_HORIZONTAL, INT32_MAX, 1, CV_8UC1, true},
+      {KORVANE_SLOT_FLIP_HORIZONTAL, 1, INT32_MAX, CV_8UC1, false},
+      {KORVANE_SLOT_DILATE, 2147483582, 1, CV_8UC1, true},
+      {KORVANE_SLOT_ERODE, 2147483582, 1, CV_8UC1, true},
+      {KORVANE_SLOT_DILATE, 1073741761, 1, CV_8UC2, true},
+      {KORVANE_SLOT_ERODE, 1, INT32_MAX, CV_8UC1, false},
+      {KORVANE_SLOT_DILATE, 2147483517, 1, CV_8UC1, false},
   };
   for (const LongSide& c : cases) {
     const ImageOperation& op = ImageOperationAt(c.slot);
     InChild(op, [&](std::string& failures) {
       // The pixels, all zero, are only mapped, never committed; and the child
-      // may take 2 GB more, so that a call that does reach the library fails
+      // may take 1 GB more, so that a call that does reach the library fails
       // to allocate instead of filling the machine's memory.
-      const size_t bytes = size_t{static_cast<uint32_t>(c.width)} * static_cast<uint32_t>(c.height);
+      const size_t bytes =
+          size_t{static_cast<uint32_t>(c.width)} * static_cast<uint32_t>(c.height) * CV_ELEM_SIZE(c.type);
       void* pixels = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
       if (pixels == MAP_FAILED) {
         failures = "mmap failed";
         return;
       }
-      const rlimit limit{AddressSpace() + (size_t{2} << 30), RLIM_INFINITY};
+      const rlimit limit{AddressSpace() + (size_t{1} << 30), RLIM_INFINITY};
       setrlimit(RLIMIT_AS, &limit);
       GuardedProcessor p;
       ImageInfo image{};
-      image.type = CV_8UC1;
+      image.type = c.type;
       image.width = c.width;
       image.height = c.height;
       image.data = pixels;
