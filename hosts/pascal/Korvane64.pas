@@ -217,11 +217,15 @@ type
     EArgumentException before the call. Destroy releases it; a processor never
     freed is released when the program ends, even by an unhandled exception,
     so that an open recording is still completed. A release waits for a call
-    still running on another thread to return. }
+    still running on another thread to return. In a child made by fork the
+    processor is the parent's: its calls raise EInvalidOperation, and neither
+    its Free nor the child's end releases it (that would finish the parent's
+    recording through the shared file). }
   TKorvaneProcessor = class
   private
     FLibrary: TKorvaneLibrary;
     FTable: TKorvaneTable;
+    FOwner: Cardinal;         { the process that created it }
     FLock: TCriticalSection;  { guards the three below }
     FCalls: Integer;          { calls in flight }
     FReleasing: Boolean;      { no call starts once a release waits }
@@ -288,6 +292,15 @@ begin
   finally
     LiveLock.Leave;
   end;
+end;
+
+function ThisProcess: Cardinal;
+begin
+{$IFDEF FPC}
+  Result := GetProcessID;
+{$ELSE}
+  Result := GetCurrentProcessId;
+{$ENDIF}
 end;
 
 { Takes P (or, with ALibrary set, every processor of that library; with
@@ -399,6 +412,7 @@ begin
   inherited Create;
   if ALibrary = nil then raise EArgumentNilException.Create('a processor needs its TKorvaneLibrary, not nil');
   FLibrary := ALibrary;
+  FOwner := ThisProcess;
   FLock := TCriticalSection.Create;
   FillChar(FTable, SizeOf(FTable), 0);
   if FLibrary.CreateGuardedInstance(@FTable, KORVANE_SLOT_COUNT) <> KORVANE_SLOT_COUNT then
@@ -433,7 +447,7 @@ begin
       Sleep(1);
       FLock.Enter;
     end;
-    if FTable.processor <> nil then FTable.Release(FTable.processor);
+    if (FTable.processor <> nil) and (FOwner = ThisProcess) then FTable.Release(FTable.processor);
     FTable.processor := nil;
   finally
     FLock.Leave;
@@ -445,6 +459,8 @@ procedure TKorvaneProcessor.Enter;
 var
   Released: Boolean;
 begin
+  if FOwner <> ThisProcess then
+    raise EInvalidOperation.CreateFmt('the processor belongs to process %d, which forked this one', [FOwner]);
   FLock.Enter;
   try
     Released := (FTable.processor = nil) or FReleasing;

@@ -600,14 +600,19 @@ begin
   P.CloseCapture;
 end;
 
-procedure Record32x24(P: TKorvaneProcessor; const Path: string; Frames: Integer);
+procedure Record32x24More(P: TKorvaneProcessor; Frames: Integer);
 var
   Pixels: array[0..32 * 24 * 3 - 1] of Byte;
   I: Integer;
 begin
   FillChar(Pixels, SizeOf(Pixels), 90);
-  Check(P.OpenWriter(Path, 'MJPG', 10, 32, 24), 'writer not open for ' + Path);
   for I := 1 to Frames do P.WriteImage(ImageOver(@Pixels[0], KORVANE_BGR8, 32, 24));
+end;
+
+procedure Record32x24(P: TKorvaneProcessor; const Path: string; Frames: Integer);
+begin
+  Check(P.OpenWriter(Path, 'MJPG', 10, 32, 24), 'writer not open for ' + Path);
+  Record32x24More(P, Frames);
 end;
 
 { A recording whose processor is never freed: a child ends by an unhandled
@@ -647,6 +652,7 @@ begin
 end;
 
 const
+  ForkFrames = 6;
   InFlightFrames = 20;
   InFlightWidth = 640;
   InFlightHeight = 480;
@@ -777,6 +783,27 @@ begin
       'a child whose construction over ''' + Path + ''' raised did not exit cleanly');
 end;
 
+{$IFDEF UNIX}
+{ A child records, forks, and its forked child ends: by leaving the program
+  (the unit's finalization), or by a call on the inherited processor, which
+  must raise EInvalidOperation, and its Free. Neither may finish or close the
+  recording, which the first child then goes on with: all its frames decode. }
+procedure ForkedChildLeavesRecording(P: TKorvaneProcessor; const LibraryPath, Folder: string);
+var
+  Ending, Path: string;
+  Code: Integer;
+begin
+  for Ending in ['end', 'free'] do
+  begin
+    Path := IncludeTrailingPathDelimiter(Folder) + 'forked-' + Ending + '.avi';
+    Code := ExecuteProcess(ParamStr(0), ['child', 'forked-' + Ending, LibraryPath, Path]);
+    Check(Code = 0, Format('the recording child whose forked child ended by %s exited with %d', [Ending, Code]));
+    Check(FramesIn(P, Path) = 2 * ForkFrames, Format('the recording whose forked child ended by %s holds %d of %d frames',
+      [Ending, FramesIn(P, Path), 2 * ForkFrames]));
+  end;
+end;
+{$ENDIF}
+
 { A child case: its exit code tells the parent what happened. }
 function Child(const Name, LibraryPath, Path: string): Integer;
 var
@@ -786,6 +813,11 @@ var
   Info: TImageInfo;
   Empty, Three: array of Byte;
   Recorder: TRecorder;
+{$IFDEF UNIX}
+  Forked: TPid;
+  Status: cint;
+  CallRefused: Boolean;
+{$ENDIF}
 
   function Refused(const Lower, Upper: array of Byte): Boolean;
   begin
@@ -823,6 +855,36 @@ begin
     end;
     Exit(0);  { the end of the program, the recorder still recording }
   end;
+{$IFDEF UNIX}
+  if Pos('forked-', Name) = 1 then
+  begin
+    Lib := TKorvaneLibrary.Create(LibraryPath);
+    P := TKorvaneProcessor.Create(Lib);
+    Record32x24(P, Path, ForkFrames);
+    Forked := FpFork;
+    if Forked = 0 then
+    begin
+      if Name = 'forked-free' then
+      begin
+        CallRefused := False;
+        try
+          P.WriteFrame;
+        except
+          on EInvalidOperation do CallRefused := True;
+        end;
+        P.Free;
+        if not CallRefused then FpExit(6);
+      end;
+      Halt(0);  { the unit's finalization runs in this process too }
+    end;
+    if (Forked < 0) or (FpWaitPid(Forked, @Status, 0) <> Forked) or not WIFEXITED(Status) then Exit(7);
+    if WEXITSTATUS(Status) <> 0 then Exit(WEXITSTATUS(Status));
+    Record32x24More(P, ForkFrames);
+    P.Free;
+    Lib.Free;
+    Exit(0);
+  end;
+{$ENDIF}
   if Name = 'failed-construction' then
   begin
     { Path: a library that is not the guarded one, no file at all, or '': no library object }
@@ -881,6 +943,9 @@ begin
     WriterRefusalsArrive(P, ParamStr(5));
     UnfreedRecordingsCompleted(P, ParamStr(1), ParamStr(5));
     ExitWithCallInFlight(P, ParamStr(1), ParamStr(5));
+{$IFDEF UNIX}
+    ForkedChildLeavesRecording(P, ParamStr(1), ParamStr(5));
+{$ENDIF}
   finally
     P.Free;
     Lib.Free;
