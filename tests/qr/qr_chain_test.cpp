@@ -371,15 +371,62 @@ INSTANTIATE_TEST_SUITE_P(Sheets, Sheet,
                                                      "the one code"}),
                          [](const ::testing::TestParamInfo<SheetCase>& info) { return info.param.name; });
 
-// Two patterns of about the same size are the evidence; one alone, or two of
-// clearly different sizes, are not.
+// Code-free frames with the library's readers: which stages ran, by the
+// readers called. Where nothing hints at a code, the broad readers and the
+// WeChat decoder cost several times the quick pass on every video frame.
+struct CodeFreeCase {
+  const char* name;
+  cv::Mat (*make)();
+  std::set<std::string> called;
+};
+
+void PrintTo(const CodeFreeCase& c, std::ostream* os) { *os << c.name; }
+
+class CodeFreeStages : public ::testing::TestWithParam<CodeFreeCase> {};
+
+TEST_P(CodeFreeStages, RunOnlyWhatTheFrameHintsAt) {
+  const cv::Mat frame = GetParam().make();
+  CountedReaders counted;
+  EXPECT_EQ(korvane::ReadQrCode(frame, counted.Readers()).text, "");
+  std::set<std::string> called;
+  for (const Call& call : counted.Calls()) called.insert(call.reader);
+  EXPECT_EQ(called, GetParam().called);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, CodeFreeStages,
+    ::testing::Values(CodeFreeCase{"Plain", [] { return PlainFrame(); }, {"zxingQuick", "finders"}},
+                      CodeFreeCase{"Cluttered", [] { return ClutteredFrame(); }, {"zxingQuick", "finders"}},
+                      CodeFreeCase{"ClutteredLarge",
+                                   [] {
+                                     cv::Mat large;
+                                     cv::resize(ClutteredFrame(9), large, cv::Size(1280, 720));
+                                     return large;
+                                   },
+                                   {"zxingQuick", "finders"}},
+                      // One finder-like square: reason for the broad readers,
+                      // no evidence for the WeChat decoder.
+                      CodeFreeCase{"OneSquare",
+                                   [] {
+                                     cv::Mat frame = PlainFrame();
+                                     Bgr(FinderSquare(6)).copyTo(frame(cv::Rect(300, 200, 54, 54)));
+                                     return frame;
+                                   },
+                                   kBroad}),
+    [](const ::testing::TestParamInfo<CodeFreeCase>& info) { return info.param.name; });
+
+// Two patterns of about the same size are the evidence; one alone, two of
+// clearly different sizes, or one seen twice, are not.
 TEST(FinderPair, NeedsTwoPatternsOfAboutOneSize) {
   const FinderPattern a{{100, 100}, 21}, alike{{300, 100}, 25}, larger{{300, 300}, 40};
+  // The same pattern seen twice, its light surround making rings a module wider.
+  const FinderPattern again{{101, 100}, 27};
   const struct {
     std::vector<FinderPattern> patterns;
     bool pair;
   } cases[] = {
-      {{}, false}, {{a}, false}, {{a, alike}, true}, {{a, larger}, false}, {{larger, a, alike}, true}};
+      {{}, false},        {{a}, false}, {{a, alike}, true}, {{a, larger}, false}, {{larger, a, alike}, true},
+      {{a, again}, false}};
   for (const auto& c : cases) EXPECT_EQ(korvane::HoldsFinderPair(c.patterns), c.pair) << c.patterns.size();
 }
 

@@ -217,10 +217,14 @@ std::vector<cv::Point> CodeCorners(const FinderPattern& corner, const FinderPatt
 bool HoldsFinderPair(const std::vector<FinderPattern>& patterns) {
   // One pattern alone turns up in ordinary scenes (windows, tiles, printed
   // frames) far more often than two of about the same size.
+  // One pattern also shows twice where its light surround stands out of a
+  // darker scene: once more as rings one module wider, round the same centre.
+  // Two patterns of a code lie at least two of their sides apart.
   for (size_t i = 0; i < patterns.size(); ++i) {
     for (size_t j = i + 1; j < patterns.size(); ++j) {
       const double ratio = patterns[i].side / patterns[j].side;
-      if (ratio > 1 / 1.5 && ratio < 1.5) return true;
+      const double apart = cv::norm(patterns[i].centre - patterns[j].centre);
+      if (ratio > 1 / 1.5 && ratio < 1.5 && apart > std::max(patterns[i].side, patterns[j].side)) return true;
     }
   }
   return false;
