@@ -1,5 +1,6 @@
-// Dense symbols as zxing-cpp 2.x reads them and 1.4 does not: version 40 at
-// about 2 px per module on paper curved round an upright axis.
+// Symbols that zxing-cpp 2.x reads and 1.4 does not: version 40 at about
+// 2 px per module on paper curved round an upright axis, and modules printed
+// with white gaps between them.
 #pragma once
 
 #include <cmath>
@@ -64,6 +65,25 @@ inline cv::Mat CurvedPrint(const cv::Mat& symbol, double modulePx, double bendDe
 // chain does (ZBar and the WeChat decoder neither).
 inline cv::Mat CurvedVersion40() {
   return CurvedPrint(EncodeSegments({{-1, QR_MODE_8, DenseText()}}, 40, QR_ECLEVEL_L), 2.2, 20);
+}
+
+// `symbol` (one pixel per module, quiet zone of 4) with each dark module
+// printed as a square `cellPx - gapPx` wide in a cell of `cellPx`, so that
+// white lines run between neighbouring modules, slightly blurred, on a white
+// 640x480 frame (3 channels).
+inline cv::Mat GappedPrint(const cv::Mat& symbol, int cellPx, int gapPx) {
+  cv::Mat gray(480, 640, CV_8UC1, cv::Scalar(255));
+  for (int y = 0; y < symbol.rows; ++y) {
+    for (int x = 0; x < symbol.cols; ++x) {
+      if (symbol.at<uchar>(y, x) != 0) continue;
+      const cv::Rect cell(100 + x * cellPx, 40 + y * cellPx, cellPx - gapPx, cellPx - gapPx);
+      cv::rectangle(gray, cell, cv::Scalar(0), cv::FILLED);
+    }
+  }
+  cv::GaussianBlur(gray, gray, cv::Size(), 0.7);
+  cv::Mat bgr;
+  cv::cvtColor(gray, bgr, cv::COLOR_GRAY2BGR);
+  return bgr;
 }
 
 }  // namespace korvane_test

@@ -34,5 +34,17 @@ TEST(ZxingVersions, Version40OnCurvedPaper) {
   }
 }
 
+// Modules printed with white gaps of 3 px in cells of 8: zxing-cpp 2.x's
+// harder pass joins them (its denoising); 1.4 and the other readers do not.
+TEST(ZxingVersions, ModulesWithWhiteGaps) {
+  if (kZxingMajor < 2) GTEST_SKIP() << "needs zxing-cpp 2.x: 1.4 does not join modules printed with gaps";
+  const cv::Mat frame = GappedPrint(EncodeWithOpenCv("white gaps between modules"), 8, 3);
+  Processor p;
+  QrCodeResult result = NoDrawing();
+  ASSERT_TRUE(Detect(p, frame, &result));
+  EXPECT_EQ(Text(result), "white gaps between modules");
+  EXPECT_EQ(result.pointCount, 4);
+}
+
 }  // namespace
 }  // namespace korvane_test

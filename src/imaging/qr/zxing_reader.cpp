@@ -55,10 +55,15 @@ std::string TextOf(const ZXing::Result& result) {
   return text == FromLatin1(bytes) ? ToUtf8(bytes) : text;
 }
 
-QrReading ReadOnce(const cv::Mat& gray) {
+// `denoise`: zxing-cpp 2.x also looks at a morphologically closed copy, which
+// joins modules printed with white gaps between them.
+QrReading ReadOnce(const cv::Mat& gray, [[maybe_unused]] bool denoise = false) {
   Options options = QrOptions();
   // Symbols located but not decoded come back too, as candidates for the next reader.
   options.setTryHarder(true).setTryRotate(true).setTryDownscale(true).setReturnErrors(true);
+#if KORVANE_ZXING_MAJOR >= 2 && defined(ZXING_EXPERIMENTAL_API)
+  options.setTryDenoise(denoise);
+#endif
   const ZXing::Result result = ZXing::ReadBarcode(View(gray), options);
   QrReading reading;
   if (result.format() != ZXing::BarcodeFormat::QRCode) return reading;
@@ -91,7 +96,7 @@ QrReading ReadWithZxingHarder(const cv::Mat& gray) {
   cv::Mat view;
   // Averages out sensor noise that breaks zxing's binarisation.
   cv::GaussianBlur(gray, view, cv::Size(3, 3), 0);
-  QrReading smoothed = ReadOnce(view);
+  QrReading smoothed = ReadOnce(view, true);
   if (!smoothed.text.empty()) return smoothed;
   // Light modules on dark.
   cv::bitwise_not(gray, view);
