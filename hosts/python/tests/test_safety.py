@@ -275,13 +275,16 @@ GUARDED = {
 
 class ChildProcessTestCase(unittest.TestCase):
     def run_cases(self, cases, prelude="", returncode=0, output="ok", environment=None):
-        """Starts every case at once, then judges each by its exit code and output."""
+        """Starts every case at once, each with a folder of its own (FOLDER), then
+        judges each by its exit code and output."""
         folder = tempfile.TemporaryDirectory(prefix="korvane-safety-")
         self.addCleanup(folder.cleanup)
         env = dict(os.environ, **(environment or {}))
         children = {}
-        for name, body in cases.items():
-            code = PRELUDE + prelude + f"FOLDER = {folder.name!r}\n" + textwrap.dedent(body) + "print('ok')\n"
+        for index, (name, body) in enumerate(cases.items()):
+            own = os.path.join(folder.name, str(index))
+            os.mkdir(own)
+            code = PRELUDE + prelude + f"FOLDER = {own!r}\n" + textwrap.dedent(body) + "print('ok')\n"
             children[name] = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE,
                                               stderr=subprocess.PIPE, text=True, env=env)
         for name, child in children.items():
