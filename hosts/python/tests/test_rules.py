@@ -154,6 +154,17 @@ class ArgumentRulesTest(ProcessorTestCase):
             with self.subTest(operation=operation, fragment=fragment):
                 self.assert_refused(operation, call, fragment)
 
+    def test_int32_ends_are_taken(self):
+        """INT32_MIN and INT32_MAX are arguments like any other where every int32 is valid."""
+        p = self.processor
+        gray = np.full((4, 4), 7, np.uint8)
+        self.assertTrue((p.threshold_fixed(gray, -2 ** 31) == 255).all())
+        self.assertTrue((p.threshold_fixed(gray, 2 ** 31 - 1) == 0).all())
+        self.assertFalse(p.open_camera(-2 ** 31))
+        self.assertFalse(p.open_camera(0, attempts=-2 ** 31))
+        self.assertFalse(p.open_video(self.path("missing.avi"), attempts=-2 ** 31))
+        self.assertFalse(p.set_position_frame(-2 ** 31))
+
     def test_mask_bounds(self):
         p = self.processor
         colour = np.zeros((4, 4, 3), np.uint8)
