@@ -242,6 +242,10 @@ const std::vector<ChainCase>& ChainCases() {
        "framed",
        {{5, 6}, {250, 6}, {250, 251}, {5, 251}},
        kBroad},
+      // A small picture is reason enough for every reader, the whole-image
+      // decoder too (on it and on a copy stretched to the full range of gray):
+      // it costs little at that size.
+      {"SmallImageIsAReason", {300, 300}, [](Script&) {}, "", {}, BroadAnd({"wechatWhole"})},
       // A large one is not: its readers see it as it is.
       {"LargeImageWithoutMargin",
        {1280, 720},

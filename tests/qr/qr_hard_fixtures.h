@@ -133,6 +133,25 @@ inline std::vector<HardFixture> HardFixtures() {
     cv::GaussianBlur(soft, soft, cv::Size(), 0.9);
     add("small/blurredThumbnail", blurred, soft);
   }
+  // Faint thumbnails of 2 and 3 px per module, 12 to 20 gray levels, light
+  // on dark or grainy: too faint for finder patterns to show, read only
+  // stretched to the full range, as the negative, or at half size.
+  {
+    const auto faint = [](const std::string& text, int modulePx, int levels, double noise, bool negative) {
+      cv::Mat thumbnail = Scaled(EncodeWithOpenCv(text), modulePx);
+      thumbnail.convertTo(thumbnail, CV_8U, levels / 255.0, 110);
+      if (noise > 0) {
+        cv::Mat grain(thumbnail.size(), CV_16SC1);
+        cv::RNG(5).fill(grain, cv::RNG::NORMAL, 0, noise);
+        cv::add(thumbnail, grain, thumbnail, cv::noArray(), CV_8U);
+      }
+      if (negative) cv::bitwise_not(thumbnail, thumbnail);
+      return thumbnail;
+    };
+    add("small/faintNegative", "hard/small/faintNegative", faint("hard/small/faintNegative", 3, 12, 0, true));
+    add("small/grainyNegative", "hard/small/grainy-", faint("hard/small/grainy-", 2, 20, 6, true));
+    add("small/grainyHalfSize", "hard/small/grainyHalf", faint("hard/small/grainyHalf", 3, 20, 6, false));
+  }
   // A broken finder ring: part of one corner's outer ring lost (a scratch).
   {
     const std::string text = "hard/brokenFinder/topLeft";

@@ -101,6 +101,10 @@ QrReading ReadWithinPixels(const cv::Mat& gray, double pixels, Read read) {
   return ReadScaledDown(gray, static_cast<int>(factor * std::max(gray.cols, gray.rows)), read);
 }
 
+// Small pictures and thumbnails: a reason to look at them with every reader,
+// which costs little at their size; video frames are larger.
+bool IsSmall(const cv::Mat& gray) { return std::max(gray.cols, gray.rows) <= kSmallSide; }
+
 // Runs `read` on `gray`, and on a small image where that decodes nothing once
 // more inside a white margin, with the corners it reports mapped back onto `gray`.
 template <typename Read>
@@ -207,8 +211,9 @@ auto InLine(Work work) {
 
 // The broad readers cost several times the quick pass on a frame without a
 // code; they run where a pattern or zxing's candidate hints at a code.
-bool ReasonToLookBroadly(const QrReading& quick, const std::vector<FinderPattern>& finders) {
-  return quick.corners.size() == 4 || !finders.empty();
+bool ReasonToLookBroadly(const cv::Mat& gray, const QrReading& quick,
+                         const std::vector<FinderPattern>& finders) {
+  return quick.corners.size() == 4 || !finders.empty() || IsSmall(gray);
 }
 
 // Sheets of codes and images full of finder-like squares: zxing's finder
@@ -253,8 +258,21 @@ QrReading ReadAroundCandidates(const ChainReaders& readers, const cv::Mat& gray,
 
 // Stage 4 runs where finder patterns were seen, or where a reader located a
 // code that nobody could read.
-bool EvidenceOfACode(const BroadReadings& r) {
-  return HoldsFinderPair(r.finders) || r.opencv.corners.size() == 4 || r.zxing.corners.size() == 4;
+bool EvidenceOfACode(const cv::Mat& gray, const BroadReadings& r) {
+  return HoldsFinderPair(r.finders) || r.opencv.corners.size() == 4 || r.zxing.corners.size() == 4 ||
+         IsSmall(gray);
+}
+
+// The whole-image decoder; on a small image where it reads nothing, once more
+// stretched to the full range of gray: faint thumbnails, too faint for the
+// pattern search. (Light-on-dark ones zxing's negative pass reads.)
+std::string ReadWhole(const ChainReaders& readers, const cv::Mat& gray,
+                      const std::vector<cv::Point>& corners) {
+  std::string text = readers.wechatWhole(gray, corners);
+  if (!text.empty() || !IsSmall(gray)) return text;
+  cv::Mat stretched;
+  cv::normalize(gray, stretched, 0, 255, cv::NORM_MINMAX);
+  return readers.wechatWhole(stretched, corners);
 }
 
 // Where the whole-image decoder's code lies: three finder patterns that make
@@ -279,7 +297,7 @@ QrReading ReadOnEvidence(const ChainReaders& readers, const cv::Mat& gray, const
         zbar = ReadWithZbarLarge(readers, gray);
     });
   }
-  tasks.push_back([&] { wechat.text = readers.wechatWhole(gray, wechat.corners); });
+  tasks.push_back([&] { wechat.text = ReadWhole(readers, gray, wechat.corners); });
   RunSideBySide(tasks);
   if (!zbar.text.empty()) return zbar;
   return wechat.text.empty() ? QrReading{} : wechat;
@@ -313,7 +331,7 @@ QrReading ReadQrCode(const cv::Mat& image, const ChainReaders& readers) {
     return q;
   });
   if (!quick.text.empty() || sheet) return quick;
-  if (!ReasonToLookBroadly(quick, broad.finders)) return QrReading{};
+  if (!ReasonToLookBroadly(gray, quick, broad.finders)) return QrReading{};
   ReadBroadly(readers, gray, broad);
   for (QrReading* reading : {&broad.opencv, &broad.zxing, &broad.zbar}) {
     if (!reading->text.empty()) return std::move(*reading);
@@ -323,7 +341,7 @@ QrReading ReadQrCode(const cv::Mat& image, const ChainReaders& readers) {
   if (!CredibleCandidate(readers, gray, broad.opencv, broad.finders)) broad.opencv.corners.clear();
   QrReading around = ReadAroundCandidates(readers, gray, broad);
   if (!around.text.empty()) return around;
-  if (!EvidenceOfACode(broad)) return QrReading{};
+  if (!EvidenceOfACode(gray, broad)) return QrReading{};
   return ReadOnEvidence(readers, gray, broad);
 }
 

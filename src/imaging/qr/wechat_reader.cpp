@@ -14,7 +14,7 @@ namespace {
 // 960 than at 640, and nearly as much as at full size for a tenth of its time.
 constexpr int kWholeLongestSide = 960;
 // No code is read from a copy smaller than this.
-constexpr int kSmallestSide = 48;
+constexpr int kSmallestSide = 24;
 
 // The candidate's bounding box with room for the quiet zone and for corners that
 // the detector placed a little off, inside the image.
