@@ -161,6 +161,9 @@ TEST(GuardedImageInput, SizesOpenCvsArithmeticWrapsOnAreRefused) {
       {KORVANE_SLOT_DILATE, 2147483517, 1, CV_8UC1, false},
   };
   for (const LongSide& c : cases) {
+    // A size that goes through reaches OpenCV, which then fails to allocate:
+    // under the sanitizers that ends the child.
+    if (KORVANE_SANITIZED && !c.refused) continue;
     const ImageOperation& op = ImageOperationAt(c.slot);
     InChild(op, [&](std::string& failures) {
       // The pixels, all zero, are only mapped, never committed; and the child
