@@ -14,12 +14,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
 #include <opencv2/core/utils/logger.hpp>
 #include <opencv2/videoio.hpp>
 #include <string>
 
 #include "support/guarded_library.h"
+#include "support/process_status.h"
 
 namespace {
 
@@ -28,18 +28,7 @@ constexpr int kCamera = 0;
 const char* const kMissing = "/nonexistent-korvane-folder/missing.avi";
 
 // The resident set of the process, in kB.
-double ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  double kb = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> kb;
-      break;
-    }
-  }
-  return kb;
-}
+double ResidentKb() { return korvane_test::ProcessStatusKb("VmRSS:"); }
 
 struct Cost {
   double ms = 0;

@@ -14,13 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/guarded_buffer.h"
 #include "support/guarded_library.h"
 #include "support/image_operations.h"
+#include "support/process_status.h"
 #include "support/record_bytes.h"
 
 namespace korvane_test {
@@ -129,20 +129,6 @@ struct LongSide {
   bool refused;
 };
 
-// The child's address space, in bytes, from /proc/self/status.
-size_t AddressSpace() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  size_t kilobytes = 0;
-  while (status >> key) {
-    if (key == "VmSize:") {
-      status >> kilobytes;
-      break;
-    }
-  }
-  return kilobytes * 1024;
-}
-
 TEST(GuardedImageInput, SizesOpenCvsArithmeticWrapsOnAreRefused) {
   const LongSide cases[] = {
       {KORVANE_SLOT_LABEL_COMPONENTS, INT32_MAX, 1, CV_8UC1, true},
@@ -176,7 +162,8 @@ TEST(GuardedImageInput, SizesOpenCvsArithmeticWrapsOnAreRefused) {
         failures = "mmap failed";
         return;
       }
-      const rlimit limit{AddressSpace() + (size_t{1} << 30), RLIM_INFINITY};
+      const rlimit limit{static_cast<rlim_t>(ProcessStatusKb("VmSize:") * 1024) + (rlim_t{1} << 30),
+                         RLIM_INFINITY};
       setrlimit(RLIMIT_AS, &limit);
       GuardedProcessor p;
       ImageInfo image{};
