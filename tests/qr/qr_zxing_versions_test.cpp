@@ -9,7 +9,7 @@
 namespace korvane_test {
 namespace {
 
-constexpr int kZxingMajor = KORVANE_HAVE_ZXING ? KORVANE_ZXING_MAJOR : 0;
+constexpr int kZxingMajor = KORVANE_ZXING_MAJOR;  // 0 without zxing-cpp
 
 bool Detect(const Processor& p, const cv::Mat& frame, QrCodeResult* result) {
   ImageInfo info = Describe(frame);
