@@ -28,10 +28,10 @@
  *   ImageInfo is then as it was.
  *
  * Images: every entry that wraps the host's image (the image operations,
- * DetectQrCode and WriteImage) refuses a NULL ImageInfo and an ImageInfo.type
- * outside 0 to 4095. OpenCV keeps only the low 12 bits of a type, so -1 would
- * be read as 512 channels of 16-bit floats (1024 bytes a pixel) and Invert
- * would read far past the host's buffer. Sizes on which OpenCV's arithmetic
+ * DetectQrCode and WriteImage) refuses a NULL ImageInfo (MaskInRange a NULL
+ * bound too) and an ImageInfo.type outside 0 to 4095. OpenCV keeps only the
+ * low 12 bits of a type, so -1 would be read as 512 channels of 16-bit floats
+ * (1024 bytes a pixel) and Invert would read far past the host's buffer. Sizes on which OpenCV's arithmetic
  * wraps are refused too: LabelComponents a side of 2147483647, DetectQrCode one
  * above 1073741822, FlipHorizontal a width of 2147483647 (mirrored into
  * zeros), and Dilate and Erode a row whose bytes, with a border of 2 pixels,

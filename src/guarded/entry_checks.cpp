@@ -134,7 +134,9 @@ std::string RefuseLabelComponents(const RecordingState&, ImageInfo* image) {
   return LongSideRefusal(*image, kMaxLabelledSide, "LabelComponents");
 }
 void KeepLabelComponents(RecordingState&, bool, ImageInfo*) noexcept {}
-std::string RefuseMaskInRange(const RecordingState&, ImageInfo* image, const uint8_t*, const uint8_t*) {
+std::string RefuseMaskInRange(const RecordingState&, ImageInfo* image, const uint8_t* lower,
+                              const uint8_t* upper) {
+  if (lower == nullptr || upper == nullptr) return "lower or upper is NULL";
   return ImageRefusal(image);
 }
 void KeepMaskInRange(RecordingState&, bool, ImageInfo*, const uint8_t*, const uint8_t*) noexcept {}

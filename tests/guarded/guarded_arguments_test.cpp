@@ -108,32 +108,42 @@ TEST(GuardedArguments, MoreThanAHundredAttemptsAreRefusedBeforeAnyIsMade) {
   EXPECT_EQ(p.TakeError().kind, KORVANE_ERROR_NONE);
 }
 
-// NULL where the entry reads a name or writes a record; run in a child, since
-// the library would crash on the records.
-TEST(GuardedArguments, NullNamesAndRecordsAreRefused) {
+// NULL where the entry reads a name or a bound or writes a record: each
+// refused, the refusals' texts on stderr; the exit status says whether all
+// were. Run in a child, since the library would crash on them.
+int CallWithNulls(const std::string& video) {
+  std::string messages;
+  bool refused = true;
+  GuardedProcessor p;
+  const auto take = [&] {
+    const KorvaneError error = p.TakeError();
+    refused = refused && error.kind == KORVANE_ERROR_REFUSED;
+    messages += std::string(error.message) + "|";
+  };
+  refused = !p->OpenVideo(p.get(), nullptr, 1);
+  take();
+  if (!p->OpenVideo(p.get(), video.c_str(), 1)) return 2;
+  p->GetVideoInfo(p.get(), nullptr);
+  take();
+  refused = !p->ReadFrame(p.get(), nullptr) && refused;
+  take();
+  // MaskInRange reads 3 bytes of each bound of a colour image.
+  const uint8_t bound[3] = {1, 2, 3};
+  const cv::Mat colour(4, 4, CV_8UC3, cv::Scalar::all(2));
+  for (const uint8_t* lower : {static_cast<const uint8_t*>(nullptr), bound}) {
+    ImageInfo image = Describe(colour);
+    p->MaskInRange(p.get(), &image, lower, lower == nullptr ? bound : nullptr);
+    take();
+  }
+  std::fprintf(stderr, "%s\n", messages.c_str());
+  return refused ? 0 : 1;
+}
+
+TEST(GuardedArguments, NullNamesBoundsAndRecordsAreRefused) {
   TempDir dir;
   const std::string video = MakeVideo(dir.path(), Codec::Mjpeg, 3, cv::Size(64, 48));
-  EXPECT_EXIT(
-      {
-        std::string messages;
-        bool refused = true;
-        GuardedProcessor p;
-        const auto take = [&] {
-          const KorvaneError error = p.TakeError();
-          refused = refused && error.kind == KORVANE_ERROR_REFUSED;
-          messages += std::string(error.message) + "|";
-        };
-        refused = !p->OpenVideo(p.get(), nullptr, 1);
-        take();
-        if (!p->OpenVideo(p.get(), video.c_str(), 1)) std::exit(2);
-        p->GetVideoInfo(p.get(), nullptr);
-        take();
-        refused = !p->ReadFrame(p.get(), nullptr) && refused;
-        take();
-        std::fprintf(stderr, "%s\n", messages.c_str());
-        std::exit(refused ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "name is NULL.info is NULL.info is NULL.");
+  EXPECT_EXIT(std::exit(CallWithNulls(video)), ::testing::ExitedWithCode(0),
+              "name is NULL.info is NULL.info is NULL.lower or upper is NULL.lower or upper is NULL.");
 }
 
 }  // namespace
