@@ -328,9 +328,9 @@ namespace Korvane64
     /// refuses throws KorvaneException; the processor stays usable. Arguments
     /// that the library would misread (short or null bounds, paths with NUL,
     /// negative frame sizes, codec codes that are not four ASCII characters)
-    /// throw ArgumentException before the call. Dispose releases it, after a
-    /// call still running on another thread has returned; later calls throw
-    /// ObjectDisposedException. A processor that is never disposed is released
+    /// throw ArgumentException before the call. Calls from several threads
+    /// take turns. Dispose releases it, after a call still running on another
+    /// thread has returned; later calls throw ObjectDisposedException. A processor that is never disposed is released
     /// by its finalizer, or at the latest when the process exits or an
     /// unhandled exception ends it, so that an open recording is still completed.</summary>
     public sealed class Processor : IDisposable
@@ -531,8 +531,10 @@ namespace Korvane64
         // The thread that releases all at the end of the process, null before.
         static Thread exiting;
         IntPtr pointer;
-        int calls;       // in flight, under this object's lock
-        bool releasing;  // no call starts once a release waits
+        // Held for the length of each call and of the release: calls from
+        // several threads take turns, and a release waits for the call in flight.
+        readonly object turn = new object();
+        volatile bool releasing;  // no call starts once a release waits
         readonly Entries.ReleaseFn release;
 
         static NativeProcessor()
@@ -550,19 +552,17 @@ namespace Korvane64
             lock (live) live.Add(this);
         }
 
-        // The processor for one call, kept until Leave. After the release at
-        // the end of the process, a call from another thread waits there for
-        // the process to end: it must not use the processor, and an exception
-        // would end the process with another code.
+        // The processor for one call, this thread's turn until Leave. After
+        // the release at the end of the process, a call from another thread
+        // waits there for the process to end: it must not use the processor,
+        // and an exception would end the process with another code.
         public IntPtr Enter()
         {
-            lock (this)
+            if (!releasing)
             {
-                if (pointer != IntPtr.Zero && !releasing)
-                {
-                    calls++;
-                    return pointer;
-                }
+                Monitor.Enter(turn);
+                if (pointer != IntPtr.Zero && !releasing) return pointer;
+                Monitor.Exit(turn);
             }
             Thread end;
             lock (live) end = exiting;
@@ -570,22 +570,15 @@ namespace Korvane64
             throw new ObjectDisposedException("Processor");
         }
 
-        public void Leave()
-        {
-            lock (this)
-            {
-                if (--calls == 0) Monitor.PulseAll(this);
-            }
-        }
+        public void Leave() { Monitor.Exit(turn); }
 
-        // Waits for the calls in flight, then releases, once; a second Release
+        // Waits for the call in flight, then releases, once; a second Release
         // meanwhile waits until the first is done.
         public void Release()
         {
-            lock (this)
+            releasing = true;
+            lock (turn)
             {
-                releasing = true;
-                while (calls > 0) Monitor.Wait(this);
                 if (pointer != IntPtr.Zero) release(pointer);
                 pointer = IntPtr.Zero;
             }

@@ -216,8 +216,8 @@ type
     sizes, codec codes that are not four ASCII characters) raise
     EArgumentException before the call. Destroy releases it; a processor never
     freed is released when the program ends, even by an unhandled exception,
-    so that an open recording is still completed. A release waits for a call
-    still running on another thread to return. In a child made by fork the
+    so that an open recording is still completed. Calls from several threads
+    take turns; a release waits for a call still running on another thread. In a child made by fork the
     processor is the parent's: its calls raise EInvalidOperation, and neither
     its Free nor the child's end releases it (that would finish the parent's
     recording through the shared file). }
@@ -226,8 +226,7 @@ type
     FLibrary: TKorvaneLibrary;
     FTable: TKorvaneTable;
     FOwner: Cardinal;         { the process that created it }
-    FLock: TCriticalSection;  { guards the three below }
-    FCalls: Integer;          { calls in flight }
+    FTurn: TCriticalSection;  { held for the length of each call and of the release }
     FReleasing: Boolean;      { no call starts once a release waits }
     procedure Enter;
     procedure Leave;
@@ -413,62 +412,50 @@ begin
   if ALibrary = nil then raise EArgumentNilException.Create('a processor needs its TKorvaneLibrary, not nil');
   FLibrary := ALibrary;
   FOwner := ThisProcess;
-  FLock := TCriticalSection.Create;
+  FTurn := TCriticalSection.Create;
   FillChar(FTable, SizeOf(FTable), 0);
   if FLibrary.CreateGuardedInstance(@FTable, KORVANE_SLOT_COUNT) <> KORVANE_SLOT_COUNT then
     raise Exception.Create('CreateGuardedInstance failed');
   Track(Self);
 end;
 
-{ Also runs for a constructor that raised, before or after FLock was made. }
+{ Also runs for a constructor that raised, before or after FTurn was made. }
 destructor TKorvaneProcessor.Destroy;
 begin
-  if FLock <> nil then
+  if FTurn <> nil then
   begin
     ReleaseTracked(Self, nil);
     ReleaseProcessor;  { one that failed to be created was never tracked }
-    FLock.Free;
+    FTurn.Free;
   end;
   inherited Destroy;
 end;
 
-{ Waits for the calls in flight, then releases, once; a second release
-  meanwhile waits until the first is done. The wait polls: a call in flight
-  at a release is rare, and an event would need a thread manager (cthreads)
-  in every program, threads or not. }
+{ Waits for the call in flight, then releases, once; a second release
+  meanwhile waits until the first is done. }
 procedure TKorvaneProcessor.ReleaseProcessor;
 begin
-  FLock.Enter;
+  FReleasing := True;
+  FTurn.Enter;
   try
-    FReleasing := True;
-    while FCalls > 0 do
-    begin
-      FLock.Leave;
-      Sleep(1);
-      FLock.Enter;
-    end;
     if (FTable.processor <> nil) and (FOwner = ThisProcess) then FTable.Release(FTable.processor);
     FTable.processor := nil;
   finally
-    FLock.Leave;
+    FTurn.Leave;
   end;
 end;
 
-{ Counts a call in flight: the processor is not released until its Leave. }
+{ Takes this thread's turn for one call, until its Leave. }
 procedure TKorvaneProcessor.Enter;
-var
-  Released: Boolean;
 begin
   if FOwner <> ThisProcess then
     raise EInvalidOperation.CreateFmt('the processor belongs to process %d, which forked this one', [FOwner]);
-  FLock.Enter;
-  try
-    Released := (FTable.processor = nil) or FReleasing;
-    if not Released then Inc(FCalls);
-  finally
-    FLock.Leave;
+  if not FReleasing then
+  begin
+    FTurn.Enter;
+    if (FTable.processor <> nil) and not FReleasing then Exit;
+    FTurn.Leave;
   end;
-  if not Released then Exit;
   { After the release at the end of the program, a call from another thread
     waits there for the program to end: an exception would end its thread, or
     the program with another exit code. }
@@ -479,8 +466,8 @@ begin
   raise EInvalidOperation.Create('the processor was released with its library');
 end;
 
-{ Ends the call that Enter counted, then raises what the guarded entry
-  caught on it (its texts are copied while the processor is still held). }
+{ Ends the turn that Enter took, then raises what the guarded entry caught on
+  the call (its texts are copied while the turn is still held). }
 procedure TKorvaneProcessor.Leave;
 var
   Error: TKorvaneError;
@@ -497,9 +484,7 @@ begin
     E.FileName := string(UTF8String(Error.&file));
     E.Line := Error.line;
   end;
-  FLock.Enter;
-  Dec(FCalls);
-  FLock.Leave;
+  FTurn.Leave;
   if E <> nil then raise E;
 end;
 

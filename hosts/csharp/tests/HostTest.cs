@@ -479,6 +479,34 @@ static class HostTest
         }
     }
 
+    const int SharedCalls = 3000;
+
+    // Two threads share one processor, each converting images of two sizes in
+    // turn, so that every call reallocates the result the other just got:
+    // the calls take turns and each describes its own result. Without turns
+    // the process crashes: it runs in a child.
+    static void ThreadsShareOneProcessor(string library)
+    {
+        Check(RunChild("shared", library, "") == 0, "two threads sharing one processor did not take turns");
+    }
+
+    static int SharedConversions(Processor p, int first)
+    {
+        int wrong = 0;
+        var images = new[] { new byte[first * first * 3], new byte[2 * first * 2 * first * 3] };
+        for (int call = 0; call < SharedCalls; call++)
+        {
+            int side = call % 2 == 0 ? first : 2 * first;
+            Pinned(images[call % 2], data =>
+            {
+                var image = ImageInfo.Over(data, ImageInfo.Bgr8, side, side);
+                p.ToGray(ref image);
+                if (image.Type != ImageInfo.Gray8 || image.Width != side || image.Height != side) wrong++;
+            });
+        }
+        return wrong;
+    }
+
     // A constructor that throws leaves nothing for the finalizer or the exit
     // to release: the child collects, finalizes and exits with 0.
     static void FailedConstructionsLeaveNothing(string library, string plainLibrary, string folder)
@@ -576,6 +604,9 @@ static class HostTest
         var start = new ProcessStartInfo(Process.GetCurrentProcess().MainModule.FileName,
                                          "\"" + self + "\" child " + name + " \"" + library + "\" \"" + file + "\"");
         start.UseShellExecute = false;
+        // A child that crashes in native code ends at once instead of forking
+        // a debugger from its signal handler, which can hang on a held lock.
+        start.EnvironmentVariables["MONO_DEBUG"] = "no-gdb-backtrace";
         using (Process child = Process.Start(start))
         {
             child.WaitForExit();
@@ -648,6 +679,18 @@ static class HostTest
             if (name.EndsWith("-throw")) throw new InvalidOperationException("the host ends here, a call in flight");
             return 0;
         }
+        if (name == "shared")
+        {
+            using (var p = new Processor(library))
+            {
+                int wrong = 0;
+                var other = new System.Threading.Thread(() => { wrong += SharedConversions(p, 24); });
+                other.Start();
+                int mine = SharedConversions(p, 16);
+                other.Join();
+                return wrong + mine == 0 ? 0 : 1;
+            }
+        }
         if (name == "failed-construction")
         {
             // file: a library that is not the guarded one, or no file at all
@@ -677,6 +720,7 @@ static class HostTest
         LayoutMatchesC(args[1]);
         PlainLibraryNamed(args[6]);
         FailedConstructionsLeaveNothing(args[0], args[6], args[4]);
+        ThreadsShareOneProcessor(args[0]);
         StubBoolsAndErrors(args[7]);
         BoolsMarshalledAsOneByte();
         TableMatchesSlots();

@@ -4,8 +4,9 @@
   arguments refused before the call (codec codes beyond ASCII too), a short
   recording under a plain and a non-ASCII name and a still image read back,
   the guarded table's writer refusals, recordings whose processor is never
-  freed or that end with a call in flight on another thread, the plain library
-  refused by name and constructors that raise, and, through a stand-in
+  freed or that end with a call in flight on another thread, two threads
+  sharing one processor, a forked child's end, the plain library refused by
+  name and constructors that raise, and, through a stand-in
   library, the one-byte bools and the error record field by field.
   Arguments: guarded library, layout file (record_layout), QR code as
   qrencode's ASCII, its text, scratch folder, 1 when the library decodes QR,
@@ -771,6 +772,62 @@ begin
   end;
 end;
 
+const
+  SharedCalls = 3000;
+
+{ Converts images of two sizes in turn on P, so that every call reallocates
+  the result that the other thread just got; the calls that described
+  another result than their own. }
+function SharedConversions(P: TKorvaneProcessor; First: Integer): Integer;
+var
+  Small, Large: TBytes;
+  Call, Side: Integer;
+  Info: TImageInfo;
+begin
+  Result := 0;
+  Small := nil;
+  Large := nil;
+  SetLength(Small, First * First * 3);
+  SetLength(Large, 4 * First * First * 3);
+  for Call := 0 to SharedCalls - 1 do
+  begin
+    if Call mod 2 = 0 then
+    begin
+      Side := First;
+      Info := ImageOver(@Small[0], KORVANE_BGR8, Side, Side);
+    end
+    else
+    begin
+      Side := 2 * First;
+      Info := ImageOver(@Large[0], KORVANE_BGR8, Side, Side);
+    end;
+    P.ToGray(Info);
+    if (Info.&type <> KORVANE_GRAY8) or (Info.width <> Side) or (Info.height <> Side) then Inc(Result);
+  end;
+end;
+
+type
+  TConverter = class(TThread)
+  public
+    Processor: TKorvaneProcessor;
+    Wrong: Integer;
+    procedure Execute; override;
+  end;
+
+procedure TConverter.Execute;
+begin
+  SetExceptionMask([exInvalidOp, exDenormalized, exZeroDivide, exOverflow, exUnderflow, exPrecision]);
+  Wrong := SharedConversions(Processor, 24);
+end;
+
+{ Two threads share one processor: the calls take turns and each describes
+  its own result. Without turns the process crashes: it runs in a child. }
+procedure ThreadsShareOneProcessor(const LibraryPath: string);
+begin
+  Check(ExecuteProcess(ParamStr(0), ['child', 'shared', LibraryPath, '']) = 0,
+    'two threads sharing one processor did not take turns');
+end;
+
 { A constructor that raises leaves nothing behind to release: the child exits
   with 0 after each. }
 procedure FailedConstructionsLeaveNothing(const LibraryPath, PlainLibrary, Folder: string);
@@ -813,6 +870,7 @@ var
   Info: TImageInfo;
   Empty, Three: array of Byte;
   Recorder: TRecorder;
+  Converter: TConverter;
 {$IFDEF UNIX}
   Forked: TPid;
   Status: cint;
@@ -885,6 +943,20 @@ begin
     Exit(0);
   end;
 {$ENDIF}
+  if Name = 'shared' then
+  begin
+    Lib := TKorvaneLibrary.Create(LibraryPath);
+    P := TKorvaneProcessor.Create(Lib);
+    Converter := TConverter.Create(True);
+    Converter.Processor := P;
+    Converter.Start;
+    Result := SharedConversions(P, 16);
+    Converter.WaitFor;
+    if (Converter.FatalException <> nil) or (Result + Converter.Wrong <> 0) then Result := 1;
+    P.Free;
+    Lib.Free;
+    Exit;
+  end;
   if Name = 'failed-construction' then
   begin
     { Path: a library that is not the guarded one, no file at all, or '': no library object }
@@ -927,6 +999,7 @@ begin
   StubBoolsAndErrors(ParamStr(8));
   FourCcPacksAsciiOnly;
   FailedConstructionsLeaveNothing(ParamStr(1), ParamStr(7), ParamStr(5));
+  ThreadsShareOneProcessor(ParamStr(1));
   Lib := TKorvaneLibrary.Create(ParamStr(1));
   P := TKorvaneProcessor.Create(Lib);
   try
