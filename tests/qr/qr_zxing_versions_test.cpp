@@ -10,6 +10,13 @@ namespace korvane_test {
 namespace {
 
 constexpr int kZxingMajor = KORVANE_ZXING_MAJOR;  // 0 without zxing-cpp
+// zxing-cpp 2.x denoises only when built with its experimental API, as
+// tools/zxing2.sh builds it (distribution packages leave it out).
+#if KORVANE_ZXING_MAJOR >= 2 && defined(ZXING_EXPERIMENTAL_API)
+constexpr bool kZxingDenoises = true;
+#else
+constexpr bool kZxingDenoises = false;
+#endif
 
 bool Detect(const Processor& p, const cv::Mat& frame, QrCodeResult* result) {
   ImageInfo info = Describe(frame);
@@ -37,7 +44,10 @@ TEST(ZxingVersions, Version40OnCurvedPaper) {
 // Modules printed with white gaps of 3 px in cells of 8: zxing-cpp 2.x's
 // harder pass joins them (its denoising); 1.4 and the other readers do not.
 TEST(ZxingVersions, ModulesWithWhiteGaps) {
-  if (kZxingMajor < 2) GTEST_SKIP() << "needs zxing-cpp 2.x: 1.4 does not join modules printed with gaps";
+  if (!kZxingDenoises) {
+    GTEST_SKIP() << "needs zxing-cpp 2.x with its experimental API (denoising): 1.4 does not join modules "
+                    "printed with gaps";
+  }
   const cv::Mat frame = GappedPrint(EncodeWithOpenCv("white gaps between modules"), 8, 3);
   Processor p;
   QrCodeResult result = NoDrawing();
