@@ -11,8 +11,13 @@
  * dlsym elsewhere. */
 #if defined(_WIN32)
 #  include <windows.h>
-/* The altered search path finds the DLLs it needs next to it. */
-#  define dlopen(path, flags) ((void*)LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH))
+/* A path with a folder loads with the altered search path, which finds the
+ * DLLs it needs in that folder; a bare name loads the standard way. */
+static void* WindowsOpen(const char* path) {
+  if (strpbrk(path, "/\\") != NULL) return (void*)LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+  return (void*)LoadLibraryA(path);
+}
+#  define dlopen(path, flags) WindowsOpen(path)
 static void* WindowsSymbol(void* library, const char* name) {
   FARPROC function = GetProcAddress((HMODULE)library, name);
   void* symbol; /* the same bytes, as dlsym hands them out */

@@ -5,8 +5,8 @@
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
 #     -DKORVANE_WINDOWS_PREFIX=<folder with OpenCV and the other dependencies>
 #
-# tools/windows/build-deps.sh builds that folder; KORVANE_WINDOWS_PREFIX may
-# also come from the environment.
+# tools/windows/build-deps.sh builds that folder; KORVANE_WINDOWS_PREFIX may be
+# a list of folders, and may also come from the environment.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -25,10 +25,18 @@ endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KORVANE_WINDOWS_PREFIX)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${korvane_mingw_triple})
-if(KORVANE_WINDOWS_PREFIX)
-  list(APPEND CMAKE_FIND_ROOT_PATH "${KORVANE_WINDOWS_PREFIX}")
-  list(APPEND CMAKE_PREFIX_PATH "${KORVANE_WINDOWS_PREFIX}")
-endif()
+set(korvane_pkg_config_dirs "")
+foreach(korvane_prefix IN LISTS KORVANE_WINDOWS_PREFIX)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${korvane_prefix}")
+  list(APPEND CMAKE_PREFIX_PATH "${korvane_prefix}")
+  list(APPEND korvane_pkg_config_dirs "${korvane_prefix}/lib/pkgconfig")
+endforeach()
+# pkg-config reads the Windows packages' .pc files only, never the machine's.
+list(APPEND korvane_pkg_config_dirs /usr/${korvane_mingw_triple}/lib/pkgconfig)
+string(REPLACE ";" ":" korvane_pkg_config_dirs "${korvane_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_LIBDIR} "${korvane_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_PATH} "")
+
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

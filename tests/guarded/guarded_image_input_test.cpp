@@ -7,8 +7,10 @@
 // read past the host's buffer run in a child process, over a buffer that ends
 // at a page without access.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
+#if !defined(_WIN32)
+#  include <sys/mman.h>
+#  include <sys/resource.h>
+#endif
 
 #include <climits>
 #include <cstdio>
@@ -130,6 +132,10 @@ struct LongSide {
 };
 
 TEST(GuardedImageInput, SizesOpenCvsArithmeticWrapsOnAreRefused) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "maps gigabytes of pixels without committing them and limits the child's address space "
+                  "(mmap, setrlimit), which Windows does not offer alike";
+#else
   const LongSide cases[] = {
       {KORVANE_SLOT_LABEL_COMPONENTS, INT32_MAX, 1, CV_8UC1, true},
       {KORVANE_SLOT_LABEL_COMPONENTS, 1, INT32_MAX, CV_8UC1, true},
@@ -188,6 +194,7 @@ TEST(GuardedImageInput, SizesOpenCvsArithmeticWrapsOnAreRefused) {
       }
     });
   }
+#endif
 }
 
 }  // namespace

@@ -5,12 +5,37 @@
  * Arguments: the guarded library, a scratch folder. Exit 0 when every check holds.
  */
 #define _POSIX_C_SOURCE 200809L /* popen */
-#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "korvane64_guarded.h"
+
+/* Windows: LoadLibraryEx (finding the DLLs it needs next to it) and
+ * GetProcAddress in place of dlopen and dlsym; _popen in place of popen. */
+#if defined(_WIN32)
+#  include <windows.h>
+static void* WindowsSymbol(void* library, const char* name) {
+  FARPROC function = GetProcAddress((HMODULE)library, name);
+  void* symbol;
+  memcpy(&symbol, &function, sizeof symbol);
+  return symbol;
+}
+/* A path with a folder loads with the altered search path, which finds the
+ * DLLs it needs in that folder; a bare name loads the standard way. */
+static void* WindowsOpen(const char* path) {
+  if (strpbrk(path, "/\\") != NULL) return (void*)LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+  return (void*)LoadLibraryA(path);
+}
+#  define dlopen(path, flags) WindowsOpen(path)
+#  define dlsym(library, name) WindowsSymbol(library, name)
+#  define dlclose(library) FreeLibrary((HMODULE)(library))
+#  define dlerror() "LoadLibrary failed"
+#  define popen _popen
+#  define pclose _pclose
+#else
+#  include <dlfcn.h>
+#endif
 
 static int failures = 0;
 
@@ -323,7 +348,7 @@ static ImageInfo MakeQrCode(const char* text) {
   FILE* pipe;
   int rows = 0, columns = 0;
   memset(qrPixels, 255, sizeof qrPixels);
-  snprintf(command, sizeof command, "qrencode -t ASCII -m 4 '%s'", text);
+  snprintf(command, sizeof command, "qrencode -t ASCII -m 4 \"%s\"", text); /* sh and cmd alike */
   pipe = popen(command, "r");
   if (pipe == NULL) return image;
   while (fgets(line, sizeof line, pipe) != NULL && rows < 64) {

@@ -1,9 +1,9 @@
 # Runs one host language's test program: makes its fixtures (the C layout of
 # the records, a QR code as qrencode's ASCII), then runs the program.
-# -DLAYOUT_PROGRAM= -DRUN=<command;args> -DLIBRARY= -DPLAIN_LIBRARY= -DSTUB_LIBRARY= -DWORK= -DQR_DECODES=0|1
+# -DLAYOUT_PROGRAM= [-DEMULATOR=<runs it in a cross build>] -DRUN=<command;args> -DLIBRARY= -DPLAIN_LIBRARY= -DSTUB_LIBRARY= -DWORK= -DQR_DECODES=0|1
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${LAYOUT_PROGRAM}" OUTPUT_FILE "${WORK}/layout.txt" RESULT_VARIABLE status)
+execute_process(COMMAND ${EMULATOR} "${LAYOUT_PROGRAM}" OUTPUT_FILE "${WORK}/layout.txt" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "record_layout failed: ${status}")
 endif()

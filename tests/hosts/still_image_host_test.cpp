@@ -2,8 +2,12 @@
 // example program reads a picture this test makes and writes a PNG back, which
 // the test reads with OpenCV's own codecs.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#if defined(_WIN32)
+#  include <process.h>
+#else
+#  include <spawn.h>
+#  include <sys/wait.h>
+#endif
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -14,7 +18,9 @@
 
 #include "support/temp_dir.h"
 
+#if !defined(_WIN32)
 extern char** environ;
+#endif
 
 namespace {
 
@@ -25,11 +31,16 @@ int RunStillImageHost(const std::string& input, const std::string& output) {
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+#if defined(_WIN32)
+  const intptr_t status = _spawnv(_P_WAIT, argv[0], argv.data());  // waits; the exit code
+  return status < 0 ? -1 : static_cast<int>(status);
+#else
   pid_t child = 0;
   if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+#endif
 }
 
 // Smooth gradients in all three channels, so that a JPEG keeps them closely.
@@ -54,10 +65,20 @@ void PrintTo(const StillCase& still, std::ostream* out) { *out << still.inputNam
 
 class StillImageHost : public ::testing::TestWithParam<StillCase> {};
 
+// Without FFmpeg (the Windows build) OpenCV reads and writes a picture only as
+// the first of a numbered sequence: its name needs a number.
+#if defined(_WIN32)
+#  define KORVANE_STILL_NAME(extension) "picture1." extension
+#  define KORVANE_STILL_OUTPUT "gray1.png"
+#else
+#  define KORVANE_STILL_NAME(extension) "picture." extension
+#  define KORVANE_STILL_OUTPUT "gray.png"
+#endif
+
 TEST_P(StillImageHost, WritesTheGrayOfThePictureItRead) {
   const korvane_test::TempDir dir;
   const std::string input = dir.File(GetParam().inputName);
-  const std::string output = dir.File("gray.png");
+  const std::string output = dir.File(KORVANE_STILL_OUTPUT);
   ASSERT_TRUE(cv::imwrite(input, ColourPicture()));
 
   ASSERT_EQ(RunStillImageHost(input, output), 0);
@@ -72,8 +93,8 @@ TEST_P(StillImageHost, WritesTheGrayOfThePictureItRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StillImageHost,
-                         ::testing::Values(StillCase{"Png", "picture.png", 0},
-                                           StillCase{"Jpeg", "picture.jpg", 3}),
+                         ::testing::Values(StillCase{"Png", KORVANE_STILL_NAME("png"), 0},
+                                           StillCase{"Jpeg", KORVANE_STILL_NAME("jpg"), 3}),
                          [](const auto& info) { return std::string(info.param.format); });
 
 TEST(StillImageHostFailures, ReportsWhatItCouldNotDo) {

@@ -36,7 +36,7 @@ inline cv::Mat EncodeWithQrencode(const std::string& bytes, const std::string& o
   const std::string stem = dir.path() + "/code" + std::to_string(counter++);
   std::ofstream(stem + ".txt", std::ios::binary) << bytes;
   const std::string command =
-      "qrencode -s 1 -m 4 " + options + " -r '" + stem + ".txt' -o '" + stem + ".png'";
+      "qrencode -s 1 -m 4 " + options + " -r \"" + stem + ".txt\" -o \"" + stem + ".png\"";  // sh and cmd
   if (std::system(command.c_str()) != 0) throw std::runtime_error("qrencode failed: " + command);
   cv::Mat symbol = cv::imread(stem + ".png", cv::IMREAD_GRAYSCALE);
   if (symbol.empty()) throw std::runtime_error("qrencode output unreadable");

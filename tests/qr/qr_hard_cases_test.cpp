@@ -43,7 +43,10 @@ TEST_P(HardFixtureRead, GivesTheCodesText) {
     }
   }
   if (!kLibraryDecodesQr) GTEST_SKIP() << kNoQrDecodeReason;
-  if (!kAllFallbacks) GTEST_SKIP() << "reading every hard case needs zxing-cpp, ZBar and the WeChat decoder";
+  if (!kAllFallbacks) {
+    GTEST_SKIP() << "reading every hard case needs zxing-cpp, ZBar and the WeChat decoder (this build "
+                 << (decoded ? "read" : "did not read") << " this one)";
+  }
   EXPECT_TRUE(decoded);
 }
 

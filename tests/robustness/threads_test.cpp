@@ -138,8 +138,9 @@ TEST(Threads, VideoOnSeparateThreadsMatchesSingleThreadedResults) {
   std::vector<std::string> sources;
   std::vector<VideoRun> expected;
   for (int t = 0; t < kThreads; ++t) {
-    sources.push_back(
-        MakeVideo(dir.path(), t % 2 == 0 ? Codec::Mjpeg : Codec::Ffv1, kVideoFrames + t, kVideoSize));
+    sources.push_back(MakeVideo(dir.path(),
+                                t % 2 == 0 || MissingCodec(Codec::Ffv1) ? Codec::Mjpeg : Codec::Ffv1,
+                                kVideoFrames + t, kVideoSize));
     expected.push_back(RunVideo(sources.back(), dir.File("reference" + std::to_string(t) + ".avi")));
     ASSERT_EQ(expected.back().frames.size(), static_cast<size_t>(kVideoFrames + t));
     ASSERT_EQ(expected.back().recorded.size(), expected.back().frames.size());

@@ -9,8 +9,15 @@
 // benchmarks and fuzz harnesses can all use it.
 #pragma once
 
-#include <sys/mman.h>
-#include <unistd.h>
+#if defined(_WIN32)
+#  ifndef NOMINMAX
+#    define NOMINMAX
+#  endif
+#  include <windows.h>
+#else
+#  include <sys/mman.h>
+#  include <unistd.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -20,17 +27,25 @@ namespace korvane_test {
 
 class GuardedBuffer {
  public:
-  explicit GuardedBuffer(size_t size)
-      : size_(size), capacity_(size), page_(static_cast<size_t>(sysconf(_SC_PAGESIZE))) {
+  explicit GuardedBuffer(size_t size) : size_(size), capacity_(size), page_(PageSize()) {
     dataPages_ = (size + page_ - 1) / page_ * page_;
     mappedSize_ = dataPages_ + 2 * page_;
+#if defined(_WIN32)
+    void* base = VirtualAlloc(nullptr, mappedSize_, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+    if (base == nullptr) throw std::runtime_error("VirtualAlloc failed");
+#else
     void* base = mmap(nullptr, mappedSize_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) throw std::runtime_error("mmap failed");
+#endif
     base_ = static_cast<uint8_t*>(base);
     data_ = base_ + page_ + dataPages_ - size;  // the last byte lies right before the rear page
-    Protect(PROT_READ | PROT_WRITE);
+    Protect(true);
   }
+#if defined(_WIN32)
+  ~GuardedBuffer() { VirtualFree(base_, 0, MEM_RELEASE); }
+#else
   ~GuardedBuffer() { munmap(base_, mappedSize_); }
+#endif
   GuardedBuffer(const GuardedBuffer&) = delete;
   GuardedBuffer& operator=(const GuardedBuffer&) = delete;
 
@@ -51,15 +66,32 @@ class GuardedBuffer {
   const uint8_t* end() const { return data_ + size_; }
 
   // Read-only while the library looks at it; writable again afterwards.
-  void Seal() { Protect(PROT_READ); }
-  void Unseal() { Protect(PROT_READ | PROT_WRITE); }
+  void Seal() { Protect(false); }
+  void Unseal() { Protect(true); }
 
  private:
-  void Protect(int access) {
-    if (dataPages_ != 0 && mprotect(base_ + page_, dataPages_, access) != 0) {
+#if defined(_WIN32)
+  static size_t PageSize() {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    return system.dwPageSize;
+  }
+  void Protect(bool writable) {
+    DWORD previous = 0;
+    if (dataPages_ != 0 &&
+        !VirtualProtect(base_ + page_, dataPages_, writable ? PAGE_READWRITE : PAGE_READONLY, &previous)) {
+      throw std::runtime_error("VirtualProtect failed");
+    }
+  }
+#else
+  static size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+  void Protect(bool writable) {
+    if (dataPages_ != 0 &&
+        mprotect(base_ + page_, dataPages_, writable ? PROT_READ | PROT_WRITE : PROT_READ) != 0) {
       throw std::runtime_error("mprotect failed");
     }
   }
+#endif
 
   size_t size_;
   size_t capacity_;

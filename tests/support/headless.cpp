@@ -6,9 +6,11 @@
 namespace {
 
 const bool kHeadless = [] {
+#if !defined(_WIN32)  // Windows opens windows without a display variable
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("QT_QPA_PLATFORM");  // "offscreen" would let a window open unseen
+#endif
   return true;
 }();
 

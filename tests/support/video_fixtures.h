@@ -4,12 +4,16 @@
 // compression, so reading and seeking can be checked frame by frame.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#if defined(_WIN32)
+#  include <opencv2/videoio.hpp>
+#endif
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -90,6 +94,40 @@ inline const char* CodecName(Codec codec) {
   return "?";
 }
 
+// What this build's OpenCV cannot read or write. The Windows build has no
+// FFmpeg: it handles Motion JPEG in AVI through OpenCV's own backend (and image
+// files), nothing else. MissingCodec and MissingWriterCode give the reason, or
+// nullptr when the build has the codec; MakeVideo throws CodecMissing for one
+// the build cannot make.
+struct CodecMissing : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+inline const char* MissingCodec(Codec codec) {
+#if defined(_WIN32)
+  if (codec != Codec::Mjpeg)
+    return "needs FFmpeg, which this Windows build's OpenCV lacks (it reads MJPG AVI only)";
+#else
+  (void)codec;
+#endif
+  return nullptr;
+}
+
+inline const char* MissingWriterCode(int32_t fourcc) {
+#if defined(_WIN32)
+  if (fourcc != KORVANE_FOURCC('M', 'J', 'P', 'G')) {
+    return "needs FFmpeg, which this Windows build's OpenCV lacks (it writes MJPG AVI only)";
+  }
+#else
+  (void)fourcc;
+#endif
+  return nullptr;
+}
+
+// Skips the running test where the build lacks the codec.
+#define KORVANE_SKIP_WITHOUT_CODEC(codec) \
+  if (const char* korvane_missing = ::korvane_test::MissingCodec(codec)) GTEST_SKIP() << korvane_missing
+
 struct VideoOptions {
   double fps = 25.0;
   // Distance between key frames. 0 keeps the encoder's defaults (for H.264: key
@@ -101,15 +139,35 @@ struct VideoOptions {
   std::string extension;
 };
 
+#if defined(_WIN32)
+inline std::string WriteMjpegWithOpenCv(const std::string& path, int frames, cv::Size size, double fps) {
+  if (fps != std::floor(fps))
+    throw CodecMissing(
+        "a frame rate that is not whole needs ffmpeg: OpenCV's MJPEG writer stores whole rates");
+  cv::VideoWriter writer(path, cv::CAP_OPENCV_MJPEG, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'), fps, size,
+                         true);
+  if (!writer.isOpened()) throw std::runtime_error("OpenCV's MJPEG writer refused " + path);
+  for (int i = 0; i < frames; ++i) writer.write(MakeIndexFrame(i, size));
+  writer.release();
+  return path;
+}
+#endif
+
 // Encodes frames 0..frames-1 of the index pattern with ffmpeg into a file in
 // `dir` named after the codec, size and GOP, and returns its path.
 inline std::string MakeVideo(const std::string& dir, Codec codec, int frames, cv::Size size,
                              const VideoOptions& options = {}) {
+  if (const char* missing = MissingCodec(codec)) throw CodecMissing(missing);
   char rate[32];
   std::snprintf(rate, sizeof rate, "%.6g", options.fps);
   std::string stem = dir + "/" + CodecName(codec) + "_" + std::to_string(size.width) + "x" +
                      std::to_string(size.height) + "_" + std::to_string(frames) + "f_" + rate + "fps_gop" +
                      std::to_string(options.gop);
+#if defined(_WIN32)
+  // No ffmpeg here: OpenCV's own Motion JPEG writer makes the file.
+  return WriteMjpegWithOpenCv(stem + (options.extension.empty() ? ".avi" : options.extension), frames, size,
+                              options.fps);
+#endif
   std::string raw = stem + ".bgr";
   {
     std::ofstream out(raw, std::ios::binary);
@@ -154,6 +212,7 @@ inline std::string MakeVideo(const std::string& dir, Codec codec, int frames, cv
 // A clip of ffmpeg's moving test pattern (testsrc2) in H.264/.mp4: natural
 // enough content for timing the decoder, without an index pattern.
 inline std::string MakeTestSourceClip(const std::string& dir, cv::Size size, int frames, double fps = 30.0) {
+  if (const char* missing = MissingCodec(Codec::H264)) throw CodecMissing(missing);
   std::string path =
       dir + "/testsrc2_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".mp4";
   char rate[32];

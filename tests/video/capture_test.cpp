@@ -49,6 +49,7 @@ std::function<std::string(const TempDir&, const KorvaneTable&)> ByLibraryWriter(
                                                                                 int32_t fourcc, cv::Size size,
                                                                                 double fps) {
   return [=](const TempDir& dir, const KorvaneTable& table) {
+    if (const char* missing = MissingWriterCode(fourcc)) throw CodecMissing(missing);
     std::string path = dir.File(file);
     if (!RecordWithLibrary(table, path, fourcc, kFrames, size, fps))
       throw std::runtime_error("writer did not open");
@@ -73,7 +74,13 @@ const SourceFile kEncodedFiles[] = {
 
 class EncodedFile : public ::testing::TestWithParam<SourceFile> {
  protected:
-  void SetUp() override { path_ = GetParam().make(dir_, *p_); }
+  void SetUp() override {
+    try {
+      path_ = GetParam().make(dir_, *p_);
+    } catch (const CodecMissing& missing) {
+      GTEST_SKIP() << missing.what();
+    }
+  }
 
   TempDir dir_;
   Processor p_;
@@ -163,6 +170,10 @@ TEST_P(SeekableFile, SeekByFrameLandsOnTheRequestedFrame) {
 }
 
 TEST_P(SeekableFile, SeekByTimeLandsOnTheRequestedFrame) {
+#if defined(_WIN32)
+  GTEST_SKIP()
+      << "OpenCV's own MJPEG backend, the only one the Windows build reads files with, cannot seek by time";
+#endif
   ASSERT_TRUE(p_->OpenVideo(p_.get(), path_.c_str(), 1));
   for (int target : kSeekTargets) {
     EXPECT_TRUE(p_->SetPositionMsec(p_.get(), target * 1000.0 / GetParam().fps));
@@ -179,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SeekableFile, ::testing::ValuesIn(kSeekableFiles
 // placement, and checks what the library does own: set's answer is passed on
 // and reading goes on frame by frame from wherever the seek put the source.
 TEST(LongGopTransportStream, SeekLandingIsRecordedAndReadingGoesOnFromThere) {
+  KORVANE_SKIP_WITHOUT_CODEC(Codec::H264);
   TempDir dir;
   Processor p;
   const int frames = 60;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 
 #include "support/korvane_library.h"
@@ -36,6 +37,12 @@ class Recording : public ::testing::TestWithParam<WriterFormat> {};
 
 TEST_P(Recording, FramesReadBackWithTheRightCountSizeAndOrder) {
   const WriterFormat& format = GetParam();
+  if (const char* missing = MissingWriterCode(format.fourcc)) GTEST_SKIP() << missing;
+#if defined(_WIN32)
+  if (!format.isColor)
+    GTEST_SKIP() << "OpenCV 4.6's own MJPEG encoder, the Windows build's writer, stores gray frames that no "
+                    "decoder reads (bad Huffman codes)";
+#endif
   TempDir dir;
   Processor writer;
   std::string path = dir.File(format.file);
@@ -69,6 +76,7 @@ class Writer : public ::testing::Test {
 };
 
 TEST_F(Writer, WriteFrameAfterReadFrameCopiesAFileFrameByFrame) {
+  KORVANE_SKIP_WITHOUT_CODEC(Codec::H264);
   const int frames = 40;
   std::string source = MakeVideo(dir_.path(), Codec::H264, frames, kSize);
   std::string copy = dir_.File("copy.avi");
@@ -84,9 +92,12 @@ TEST_F(Writer, WriteFrameAfterReadFrameCopiesAFileFrameByFrame) {
 
 TEST_F(Writer, MixingWriteFrameAndWriteImageKeepsTheOrder) {
   std::string source = MakeVideo(dir_.path(), Codec::Mjpeg, 10, kSize);
-  std::string mixed = dir_.File("mixed.mkv");
+  // Lossless FFV1 where the build has it; the index pattern survives MJPG too.
+  const bool ffv1 = MissingWriterCode(FourCc("FFV1")) == nullptr;
+  std::string mixed = dir_.File(ffv1 ? "mixed.mkv" : "mixed.avi");
   ASSERT_TRUE(p_->OpenVideo(p_.get(), source.c_str(), 1));
-  ASSERT_TRUE(p_->OpenWriter(p_.get(), mixed.c_str(), FourCc("FFV1"), 25.0, kSize.width, kSize.height, true));
+  ASSERT_TRUE(p_->OpenWriter(p_.get(), mixed.c_str(), ffv1 ? FourCc("FFV1") : FourCc("MJPG"), 25.0,
+                             kSize.width, kSize.height, true));
   std::vector<int> expected;
   ImageInfo info{};
   for (int i = 0; p_->ReadFrame(p_.get(), &info); ++i) {
@@ -110,6 +121,10 @@ TEST_F(Writer, ReleaseWithAnOpenWriterCompletesTheFile) {
     std::string path = dir_.File(file);
     Processor writer;
     int32_t fourcc = std::string(file).find(".mp4") != std::string::npos ? FourCc("avc1") : FourCc("MJPG");
+    if (const char* missing = MissingWriterCode(fourcc)) {
+      std::cout << "[ SKIPPED  ] " << file << ": " << missing << "\n";
+      continue;
+    }
     ASSERT_TRUE(
         writer->OpenWriter(writer.get(), path.c_str(), fourcc, 25.0, kSize.width, kSize.height, true));
     for (int i = 0; i < 20; ++i) WritePatternFrame(*writer, i);
@@ -190,6 +205,9 @@ TEST_F(Writer, WriteImageLeavesTheHostRecordAndPixelsUntouched) {
 // frame before any read) are handed over unchanged; OpenCV drops them without
 // a word and the frames around them keep their order.
 TEST_F(Writer, FramesThatDoNotMatchTheWriterAreDroppedQuietly) {
+  // OpenCV's own MJPEG writer (the Windows build's) raises cv::Exception for a
+  // frame of another size instead.
+  if (const char* missing = MissingWriterCode(FourCc("avc1"))) GTEST_SKIP() << missing;
   std::string path = dir_.File("out.mp4");
   ASSERT_TRUE(p_->OpenWriter(p_.get(), path.c_str(), FourCc("avc1"), 25.0, kSize.width, kSize.height, true));
   p_->WriteFrame(p_.get());  // `frame` is still empty

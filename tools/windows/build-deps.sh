@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows x64 dependencies of the library from Debian's source
-# packages and prints the prefix they are installed in:
+# packages and prints the prefix they are installed in (zxing-cpp 2.3 is
+# tools/zxing2.sh's build, cross-built by tools/windows/build.sh):
 #
 #   zlib, libpng, libjpeg-turbo   static, inside OpenCV's imgcodecs
 #   protobuf                      static, inside OpenCV's dnn (WeChat reader)
-#   OpenCV 4.6 + contrib          DLLs: core imgproc imgcodecs videoio highgui
+#   OpenCV 4.6 + contrib          (with the fixes in tools/windows/patches) DLLs: core imgproc imgcodecs videoio highgui
 #                                 objdetect (+ calib3d features2d flann) and
 #                                 dnn + wechat_qrcode; FFmpeg and Media
 #                                 Foundation off, DirectShow on
-#   zxing-cpp 2.3                 static, readers only
 #   GoogleTest                    static, from Debian's googletest package
 #                                 (/usr/src/googletest), for the test suite
+#   libqrencode + qrencode.exe    static, for the QR tests' fixtures (Debian
+#                                 13's source: 12's is not on the mirror)
+#   Free Pascal's win64 units     the RTL, StrUtils and SyncObjs from Debian's
+#                                 fpc-source, for the Pascal host; in a folder
+#                                 of their own (korvane_fpc_units in common.sh)
 #
 #   tools/windows/build-deps.sh [-j JOBS] [--no-wechat]
 #
@@ -37,7 +42,7 @@ while [[ $# -gt 0 ]]; do
 done
 
 korvane_windows_packages
-korvane_install_packages googletest
+korvane_install_packages googletest fp-compiler fpc-source
 if [[ $wechat -eq 1 ]]; then
   # dnn's message code is generated with the host's protoc, which must match
   # the cross-built runtime (both Debian 12's protobuf 3.21).
@@ -45,25 +50,27 @@ if [[ $wechat -eq 1 ]]; then
 fi
 
 # Bump when a build step below changes what gets installed.
-recipe=3
+recipe=4
 
 source_of() { bash "$root/tools/debian-source.sh" "$@"; }
 src_zlib=$(source_of zlib)
 src_png=$(source_of libpng1.6)
 src_jpeg=$(source_of libjpeg-turbo)
 src_opencv=$(source_of opencv)
-src_zxing=$(source_of --line trixie zxing-cpp)
-names=(zlib png jpeg opencv zxing)
+src_qrencode=$(source_of --line trixie qrencode)
+names=(zlib png jpeg opencv qrencode)
 if [[ $wechat -eq 1 ]]; then
   src_protobuf=$(source_of protobuf)
-  names=(zlib png jpeg protobuf opencv zxing)
+  names=(zlib png jpeg protobuf opencv qrencode)
 fi
 
 src_googletest=/usr/src/googletest
 names+=(googletest)
 
 compiler=$($KORVANE_MINGW-g++-posix -dumpfullversion)
+patches=$here/patches
 key="recipe $recipe; gcc $compiler; wechat $wechat"
+key+="; patches $(cat "$patches"/*.patch | sha1sum | cut -c1-12)"
 key+="; googletest $(dpkg-query -W -f='${Version}' googletest)"
 for name in "${names[@]}"; do
   var=src_$name
@@ -137,12 +144,21 @@ build_protobuf() {
 }
 
 build_opencv() {
+  # A hard-linked copy of the shared source to patch: patch writes each file
+  # it changes anew, so the cached source stays as Debian ships it.
+  local source=$work/opencv-source
+  rm -rf "$source"
+  cp -al "$src_opencv" "$source"
+  local fix
+  for fix in "$patches"/opencv-*.patch; do
+    patch -d "$source" -p1 --quiet --forward <"$fix"
+  done
   local modules=core,imgproc,imgcodecs,videoio,highgui,objdetect,calib3d,features2d,flann
   local extra=()
   if [[ $wechat -eq 1 ]]; then
     modules+=,dnn,wechat_qrcode
     extra=(
-      -DOPENCV_EXTRA_MODULES_PATH="$src_opencv/contrib/modules"
+      -DOPENCV_EXTRA_MODULES_PATH="$source/contrib/modules"
       -DWITH_PROTOBUF=ON -DBUILD_PROTOBUF=OFF -DPROTOBUF_UPDATE_FILES=ON
       -DProtobuf_PROTOC_EXECUTABLE="$(command -v protoc)"
       -DProtobuf_INCLUDE_DIR="$prefix/include" -DProtobuf_LIBRARY="$prefix/lib/libprotobuf.a"
@@ -151,7 +167,7 @@ build_opencv() {
   else
     extra=(-DWITH_PROTOBUF=OFF)
   fi
-  cmake -S "$src_opencv" -B "$work/opencv" "${cmake_common[@]}" \
+  cmake -S "$source" -B "$work/opencv" "${cmake_common[@]}" \
     -DBUILD_LIST="$modules" -DBUILD_SHARED_LIBS=ON \
     -DBUILD_TESTS=OFF -DBUILD_PERF_TESTS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_opencv_apps=OFF \
     -DBUILD_DOCS=OFF -DBUILD_JAVA=OFF -DBUILD_opencv_python3=OFF -DBUILD_opencv_python2=OFF \
@@ -167,6 +183,7 @@ build_opencv() {
     "${extra[@]}"
   cmake --build "$work/opencv" -j "$jobs"
   cmake --install "$work/opencv"
+  rm -rf "$source"
 }
 
 build_googletest() {
@@ -176,23 +193,45 @@ build_googletest() {
   cmake --install "$work/googletest"
 }
 
-build_zxing() {
-  cmake -S "$src_zxing" -B "$work/zxing" "${cmake_common[@]}" \
-    -DBUILD_SHARED_LIBS=OFF -DZXING_READERS=ON -DZXING_WRITERS=OFF -DZXING_EXAMPLES=OFF \
-    -DZXING_BLACKBOX_TESTS=OFF -DZXING_UNIT_TESTS=OFF -DZXING_PYTHON_MODULE=OFF \
-    -DZXING_DEPENDENCIES=LOCAL
-  cmake --build "$work/zxing" -j "$jobs"
-  cmake --install "$work/zxing"
-  # The static library needs the thread library, which its package file does
-  # not look for.
-  local config=$prefix/lib/cmake/ZXing/ZXingConfig.cmake
-  { printf 'include(CMakeFindDependencyMacro)\nfind_dependency(Threads)\n'; cat "$config"; } >"$config.new"
-  mv "$config.new" "$config"
+build_qrencode() {
+  cmake -S "$src_qrencode" -B "$work/qrencode" "${cmake_common[@]}" \
+    -DBUILD_SHARED_LIBS=OFF -DWITH_TOOLS=ON -DWITH_TESTS=OFF \
+    -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include" \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+  cmake --build "$work/qrencode" -j "$jobs"
+  cmake --install "$work/qrencode"
 }
+
+build_fpc() {
+  # The units the Pascal host uses, compiled for win64 the way the RTL's own
+  # makefiles do (buildrtl builds the RTL in one go).
+  local src_fpc=/usr/share/fpcsrc/$(fpc -iV)
+  local units rtl=$src_fpc/rtl objpas=$src_fpc/packages/rtl-objpas/src fcl=$src_fpc/packages/fcl-base
+  units=$(korvane_fpc_units)
+  local base=(ppcx64 -Twin64 -Px86_64 -v0 -FU"$units" -Fu"$units" -Fi"$rtl/inc" -Fi"$rtl/x86_64" -Fi"$rtl/win"
+    -Fi"$rtl/win64")
+  mkdir -p "$units"
+  (cd "$rtl/win64" &&
+    "${base[@]}" -Us -Sg system.pp &&
+    "${base[@]}" "$rtl/inc/uuchar.pp" &&
+    "${base[@]}" -Fi"$rtl/objpas" "$rtl/objpas/objpas.pp" &&
+    "${base[@]}" -Fi"$rtl/objpas/sysutils" -Fi"$rtl/objpas/classes" -Fu"$rtl/x86_64" -I"$rtl/win64" \
+      -I"$rtl/objpas" -I"$rtl/win" -I"$rtl/win/wininc" -Fu"$rtl/win/wininc" -Fu"$rtl/win" -Fu"$rtl/win64" \
+      -I"$rtl/inc" -Fu"$rtl/inc" -Fu"$rtl/objpas" buildrtl.pp &&
+    "${base[@]}" -Fi"$rtl/objpas" -Fi"$objpas/inc" -Fi"$objpas/win" "$objpas/inc/strutils.pp" &&
+    "${base[@]}" -Fi"$fcl/src" -Fi"$fcl/src/win" "$fcl/src/syncobjs.pp")
+}
+
 
 total=$SECONDS
 for name in "${names[@]}"; do
   step "$name" "build_$name"
 done
+if [[ ! -f "$(korvane_fpc_units)/syncobjs.ppu" ]]; then
+  work=$(dirname "$(korvane_fpc_units)")
+  mkdir -p "$work"
+  echo "windows deps: building Free Pascal's win64 units" >&2
+  build_fpc >"$work/fpc.log" 2>&1 || { tail -n 20 "$work/fpc.log" >&2; exit 1; }
+fi
 [[ $((SECONDS - total)) -gt 0 ]] && echo "windows deps: ready in $((SECONDS - total)) s: $prefix" >&2
 echo "$prefix"

@@ -29,7 +29,7 @@ korvane_install_packages() {
 
 # The cross compilers, the tools that fetch Debian's sources and build them.
 korvane_windows_packages() {
-  korvane_install_packages cmake ninja-build dpkg-dev xz-utils \
+  korvane_install_packages cmake ninja-build dpkg-dev xz-utils patch \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
     mingw-w64-x86-64-dev
 }
@@ -47,4 +47,10 @@ korvane_wine_setup() {
     wineboot --init >/dev/null 2>&1 || true
     wineserver -w || true
   fi
+}
+
+# Where tools/windows/build-deps.sh puts Free Pascal's win64 units (made from
+# Debian's fpc-source, named after its version).
+korvane_fpc_units() {
+  echo "$KORVANE_CACHE/windows/fpc-$(dpkg-query -W -f='${Version}' fpc-source)/win64"
 }

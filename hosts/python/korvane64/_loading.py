@@ -1,7 +1,8 @@
-"""Finding and loading libKorvane64.so."""
+"""Finding and loading libKorvane64.so (Korvane64.dll on Windows)."""
 
 import ctypes
 import os
+import sys
 from typing import Dict, List, Optional, Union
 
 ENVIRONMENT_VARIABLE = "KORVANE64_LIBRARY"
@@ -11,6 +12,11 @@ SONAME = "libKorvane64.so.0"
 GUARDED_VARIABLE = "KORVANE64_GUARDED_LIBRARY"
 GUARDED_NAME = "libKorvane64Guarded.so"
 GUARDED_SONAME = "libKorvane64Guarded.so.0"
+if sys.platform == "win32":
+    # No lib prefix and no soname; a DLL loaded by path finds the DLLs it needs
+    # (OpenCV's, the GCC runtime) in its own folder, which ctypes searches.
+    LIBRARY_NAME = SONAME = "Korvane64.dll"
+    GUARDED_NAME = GUARDED_SONAME = "Korvane64Guarded.dll"
 _OFF = ("0", "off", "no", "false")
 
 _loaded: Dict[str, ctypes.CDLL] = {}

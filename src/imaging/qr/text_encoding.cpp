@@ -10,6 +10,13 @@
 #if __has_include(<iconv.h>)
 #  include <iconv.h>
 #  define KORVANE_HAVE_ICONV 1
+#elif defined(_WIN32)
+#  ifndef NOMINMAX
+#    define NOMINMAX
+#  endif
+#  include <windows.h>
+
+#  include <cstring>
 #endif
 
 namespace korvane {
@@ -94,6 +101,58 @@ bool Convert(const std::string& s, const char* charset, std::string* out) {
   iconv_close(converter);
   if (done == static_cast<size_t>(-1) || inLeft != 0) return false;
   buffer.resize(buffer.size() - outLeft);
+  *out = std::move(buffer);
+  return true;
+#elif defined(_WIN32)
+  // Windows has no iconv: its own code pages convert, through UTF-16. It has
+  // none for ISO-8859-10, -14 and -16; UTF-16BE is swapped here.
+  static const struct {
+    const char* name;
+    UINT codePage;
+  } kCodePages[] = {
+      {"CP437", 437},        {"ISO-8859-1", 28591}, {"ISO-8859-2", 28592},  {"ISO-8859-3", 28593},
+      {"ISO-8859-4", 28594}, {"ISO-8859-5", 28595}, {"ISO-8859-6", 28596},  {"ISO-8859-7", 28597},
+      {"ISO-8859-8", 28598}, {"ISO-8859-9", 28599}, {"ISO-8859-13", 28603}, {"ISO-8859-15", 28605},
+      {"SHIFT_JIS", 932},    {"CP1250", 1250},      {"CP1251", 1251},       {"CP1252", 1252},
+      {"CP1256", 1256},      {"UTF-8", CP_UTF8},    {"ASCII", 20127},       {"BIG5", 950},
+      {"GB18030", 54936},    {"EUC-KR", 51949},     {"UTF-16BE", 1201},
+  };
+  UINT codePage = 0;
+  for (const auto& entry : kCodePages) {
+    if (std::strcmp(entry.name, charset) == 0) codePage = entry.codePage;
+  }
+  if (codePage == 0) return false;
+  // Wine (8) has no GB18030 code page; GBK, its two-byte part, reads what
+  // GB2312 and GBK wrote and refuses the four-byte sequences.
+  if (codePage == 54936 && !IsValidCodePage(codePage)) codePage = 936;
+  if (s.empty()) {
+    out->clear();
+    return true;
+  }
+  std::wstring wide;
+  if (codePage == 1201) {
+    if (s.size() % 2 != 0) return false;
+    for (size_t i = 0; i < s.size(); i += 2)
+      wide.push_back(static_cast<wchar_t>((At(s, i) << 8) | At(s, i + 1)));
+  } else {
+    const int inSize = static_cast<int>(s.size());
+    const int wideSize = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, s.data(), inSize, nullptr, 0);
+    if (wideSize <= 0) return false;
+    wide.resize(static_cast<size_t>(wideSize));
+    if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, s.data(), inSize, &wide[0], wideSize) !=
+        wideSize) {
+      return false;
+    }
+  }
+  const int wideSize = static_cast<int>(wide.size());
+  const int size =
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return false;
+  std::string buffer(static_cast<size_t>(size), '\0');
+  if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), wideSize, &buffer[0], size, nullptr,
+                          nullptr) != size) {
+    return false;
+  }
   *out = std::move(buffer);
   return true;
 #else
