@@ -268,6 +268,14 @@ begin
   for Path in [IncludeTrailingPathDelimiter(Folder) + 'pascal.avi',
     IncludeTrailingPathDelimiter(BeyondAscii) + 'café.avi'] do
   begin
+{$IFDEF WINDOWS}
+    { OpenCV opens files there through the ANSI code page, which has no such names. }
+    if Path <> IncludeTrailingPathDelimiter(Folder) + 'pascal.avi' then
+    begin
+      WriteLn('skipped on Windows: recording under a name beyond the ANSI code page');
+      Continue;
+    end;
+{$ENDIF}
     Check(P.OpenWriter(Path, 'MJPG', 10, 32, 24, True), 'writer not open for ' + Path);
     for I := 0 to 4 do
     begin
@@ -847,7 +855,9 @@ var
 begin
   for Path in [PlainLibrary, IncludeTrailingPathDelimiter(Folder) + 'missing' + PathDelim + KORVANE_GUARDED_FILE_NAME,
     ''] do
-    Check(ExecuteProcess(ParamStr(0), ['child', 'failed-construction', LibraryPath, Path]) = 0,
+    { An empty argument reaches a Windows child only quoted. }
+    Check(ExecuteProcess(ParamStr(0), ['child', 'failed-construction', LibraryPath,
+      {$IFDEF WINDOWS}IfThen(Path = '', '""', Path){$ELSE}Path{$ENDIF}]) = 0,
       'a child whose construction over ''' + Path + ''' raised did not exit cleanly');
 end;
 
