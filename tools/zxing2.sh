@@ -49,9 +49,19 @@ if [[ ! -f "$prefix/.built" ]]; then
       rm -rf "$work/build" "$prefix"
       source=$(bash "$root/tools/debian-source.sh" --line trixie "$package=$version")
       jobs=$(($(nproc) < 6 ? $(nproc) : 6))
-      cmake -S "$source" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log"
-      cmake --build "$work/build" -j "$jobs" >"$work/build.log"
-      cmake --install "$work/build" >"$work/install.log"
+      # Each step's output goes to its log, shown where the step fails.
+      for step in configure build install; do
+        case $step in
+          configure) command=(cmake -S "$source" -B "$work/build" -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}") ;;
+          build) command=(cmake --build "$work/build" -j "$jobs") ;;
+          install) command=(cmake --install "$work/build") ;;
+        esac
+        "${command[@]}" >"$work/$step.log" 2>&1 || {
+          tail -n 40 "$work/$step.log"
+          echo "zxing2: the $step step failed; its log: $work/$step.log"
+          exit 1
+        }
+      done
       touch "$prefix/.built"
       rm -rf "$work/build"
       echo "zxing2: done"
