@@ -30,6 +30,24 @@ begin
   WriteLn(ErrOutput, 'failed: ', What);
 end;
 
+{ This program again as a child with Args; its exit code. An empty argument
+  reaches a Windows child only quoted. }
+function RunChild(const Args: array of string): Integer;
+var
+  Passed: array of string;
+  I: Integer;
+begin
+  SetLength(Passed, Length(Args));
+  for I := 0 to High(Args) do
+  begin
+    Passed[I] := Args[I];
+{$IFDEF WINDOWS}
+    if Passed[I] = '' then Passed[I] := '""';
+{$ENDIF}
+  end;
+  Result := ExecuteProcess(ParamStr(0), Passed);
+end;
+
 var
   Image: TImageInfo;
   Video: TVideoInfo;
@@ -382,8 +400,7 @@ begin
       if PByte(Info.data)[I] = 255 then Inc(Inside);
     Check(Inside = Side * Side, Format('%s: %d of %d pixels in range', [What, Inside, Side * Side]));
   end;
-  { An empty argument reaches a Windows child only quoted. }
-  Check(ExecuteProcess(ParamStr(0), ['child', 'mask-empty', LibraryPath, {$IFDEF WINDOWS}'""'{$ELSE}''{$ENDIF}]) = 0,
+  Check(RunChild(['child', 'mask-empty', LibraryPath, '']) = 0,
     'MaskInRange with empty bounds did not raise EArgumentException');
 end;
 
@@ -648,7 +665,7 @@ var
 begin
   Path := IncludeTrailingPathDelimiter(Folder) + 'unfreed.avi';
   WriteLn('a child ends by an unhandled exception on purpose:');
-  Code := ExecuteProcess(ParamStr(0), ['child', 'unfreed-writer', LibraryPath, Path]);
+  Code := RunChild(['child', 'unfreed-writer', LibraryPath, Path]);
   Check(Code = 217, Format('the recording child ended with %d, not by its unhandled exception', [Code]));
   Check(FramesIn(P, Path) = UnfreedFrames,
     Format('the unfreed recording holds %d of %d frames', [FramesIn(P, Path), UnfreedFrames]));
@@ -764,7 +781,7 @@ begin
   begin
     Path := IncludeTrailingPathDelimiter(Folder) + 'in-flight-' + Ending.Name + '.avi';
     if Ending.Name = 'raise' then WriteLn('a child ends by an unhandled exception on purpose:');
-    Code := ExecuteProcess(ParamStr(0), ['child', 'in-flight-' + Ending.Name, LibraryPath, Path]);
+    Code := RunChild(['child', 'in-flight-' + Ending.Name, LibraryPath, Path]);
     Check(Code = Ending.Code, Format('the child ending by %s with a call in flight exited with %d', [Ending.Name, Code]));
     if not P.OpenVideo(Path) then
     begin
@@ -843,7 +860,7 @@ end;
   its own result. Without turns the process crashes: it runs in a child. }
 procedure ThreadsShareOneProcessor(const LibraryPath: string);
 begin
-  Check(ExecuteProcess(ParamStr(0), ['child', 'shared', LibraryPath, '']) = 0,
+  Check(RunChild(['child', 'shared', LibraryPath, '']) = 0,
     'two threads sharing one processor did not take turns');
 end;
 
@@ -855,9 +872,7 @@ var
 begin
   for Path in [PlainLibrary, IncludeTrailingPathDelimiter(Folder) + 'missing' + PathDelim + KORVANE_GUARDED_FILE_NAME,
     ''] do
-    { An empty argument reaches a Windows child only quoted. }
-    Check(ExecuteProcess(ParamStr(0), ['child', 'failed-construction', LibraryPath,
-      {$IFDEF WINDOWS}IfThen(Path = '', '""', Path){$ELSE}Path{$ENDIF}]) = 0,
+    Check(RunChild(['child', 'failed-construction', LibraryPath, Path]) = 0,
       'a child whose construction over ''' + Path + ''' raised did not exit cleanly');
 end;
 
@@ -874,7 +889,7 @@ begin
   for Ending in ['end', 'free'] do
   begin
     Path := IncludeTrailingPathDelimiter(Folder) + 'forked-' + Ending + '.avi';
-    Code := ExecuteProcess(ParamStr(0), ['child', 'forked-' + Ending, LibraryPath, Path]);
+    Code := RunChild(['child', 'forked-' + Ending, LibraryPath, Path]);
     Check(Code = 0, Format('the recording child whose forked child ended by %s exited with %d', [Ending, Code]));
     Check(FramesIn(P, Path) = 2 * ForkFrames, Format('the recording whose forked child ended by %s holds %d of %d frames',
       [Ending, FramesIn(P, Path), 2 * ForkFrames]));
