@@ -377,10 +377,20 @@ namespace Korvane64
             Call(processor => { entry(processor); return 0; });
         }
 
-        // Runs an image operation on a copy: the caller's ImageInfo changes only when it succeeds.
+        // Runs an image operation on a copy: the caller's ImageInfo changes only
+        // when it succeeds. The steps of Call, without allocating a closure on
+        // the most frequent calls.
         ImageInfo Image(Entries.ImageOpFn entry, ImageInfo image)
         {
-            Call(processor => entry(processor, ref image));
+            IntPtr processor = native.Enter();
+            KorvaneException error;
+            try
+            {
+                entry(processor, ref image);
+                error = TakeError(processor);
+            }
+            finally { native.Leave(); }
+            if (error != null) throw error;
             return image;
         }
 
