@@ -25,9 +25,35 @@ struct Call {
   cv::Size size;  // of the image the reader was handed
 };
 
+// The calls of a set of readers, which the chain makes side by side on
+// OpenCV's pool too.
+class CallLog {
+ public:
+  std::vector<Call> Calls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+  }
+
+  std::set<std::string> Called() {
+    std::set<std::string> names;
+    for (const Call& call : Calls()) names.insert(call.reader);
+    return names;
+  }
+
+ protected:
+  void Log(const char* name, const cv::Mat& image) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back({name, image.size()});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Call> calls_;
+};
+
 // Readers that answer as a test scripts them (nothing by default) and log each
-// call; the chain calls some of them side by side on OpenCV's pool.
-class Script {
+// call.
+class Script : public CallLog {
  public:
   using Read = std::function<QrReading(const cv::Mat&)>;
   Read opencv, zxingQuick, zxingHarder, zbar;
@@ -61,25 +87,6 @@ class Script {
         },
     };
   }
-
-  std::vector<Call> Calls() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return calls_;
-  }
-
-  std::set<std::string> Called() {
-    std::set<std::string> names;
-    for (const Call& call : Calls()) names.insert(call.reader);
-    return names;
-  }
-
- private:
-  void Log(const char* name, const cv::Mat& image) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    calls_.push_back({name, image.size()});
-  }
-  std::mutex mutex_;
-  std::vector<Call> calls_;
 };
 
 const std::vector<cv::Point> kCorners = {{100, 100}, {200, 100}, {200, 200}, {100, 200}};
@@ -302,7 +309,7 @@ TEST(ChainFailure, ReaderExceptionsPassOut) {
 }
 
 // The library's own readers, every call logged with the size of its image.
-class CountedReaders {
+class CountedReaders : public CallLog {
  public:
   korvane::ChainReaders Readers() {
     const korvane::ChainReaders& real = korvane::BuiltInReaders();
@@ -320,18 +327,6 @@ class CountedReaders {
         [this, real](const cv::Mat& g) { return Log("finders", g), real.finders(g); },
     };
   }
-  std::vector<Call> Calls() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return calls_;
-  }
-
- private:
-  void Log(const char* name, const cv::Mat& image) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    calls_.push_back({name, image.size()});
-  }
-  std::mutex mutex_;
-  std::vector<Call> calls_;
 };
 
 struct SheetCase {
@@ -392,9 +387,7 @@ TEST_P(CodeFreeStages, RunOnlyWhatTheFrameHintsAt) {
   const cv::Mat frame = GetParam().make();
   CountedReaders counted;
   EXPECT_EQ(korvane::ReadQrCode(frame, counted.Readers()).text, "");
-  std::set<std::string> called;
-  for (const Call& call : counted.Calls()) called.insert(call.reader);
-  EXPECT_EQ(called, GetParam().called);
+  EXPECT_EQ(counted.Called(), GetParam().called);
 }
 
 INSTANTIATE_TEST_SUITE_P(
