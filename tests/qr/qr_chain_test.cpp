@@ -198,6 +198,19 @@ const std::vector<ChainCase>& ChainCases() {
        "whole",
        {{10, 20}, {90, 20}, {90, 100}, {10, 100}},  // where zxing located it
        BroadAnd({"wechatAround", "wechatWhole"})},
+      // A pattern elsewhere on the frame backs no candidate.
+      {"CandidateAwayFromThePattern",
+       {640, 480},
+       [](Script& s) {
+         s.opencv = [](const cv::Mat&) { return Candidate(); };
+         s.finders = [](const cv::Mat& g) {
+           return g.cols == 640 ? std::vector<FinderPattern>{{{560, 400}, 21}} : std::vector<FinderPattern>{};
+         };
+         s.wechatAround = [](const std::vector<cv::Point>&) { return "false"; };
+       },
+       "",
+       {},
+       kBroad},
       // zxing's quick pass located what its harder passes did not: the WeChat
       // decoder reads around that.
       {"QuickCandidate",

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 #include <opencv2/objdetect.hpp>
+#include <set>
 
 #include "qr/qr_segment_encoder.h"
 #include "qr/qr_sharp_print.h"
@@ -243,6 +244,7 @@ TEST(Corpus, ChainReadsAtLeastAsManyAsEachReaderAlone) {
   const std::vector<CorpusImage> corpus = BuildCorpus();
   Processor p;
   int chain = 0;
+  std::set<std::string> readByChain;
   for (const auto& c : corpus) {
     QrCodeResult result = NoDrawing();
     if (!Detect(p, c.image, &result)) continue;
@@ -255,14 +257,22 @@ TEST(Corpus, ChainReadsAtLeastAsManyAsEachReaderAlone) {
       EXPECT_NEAR(result.pointsX[i], c.corners[i].x, slack) << c.name << " corner " << i;
       EXPECT_NEAR(result.pointsY[i], c.corners[i].y, slack) << c.name << " corner " << i;
     }
-    if (Text(result) == c.text) ++chain;
+    if (Text(result) == c.text) {
+      ++chain;
+      readByChain.insert(c.name);
+    }
   }
   ::testing::Test::RecordProperty("chain", chain);
   std::printf("corpus of %zu: chain %d", corpus.size(), chain);
   for (const auto& reader : SingleReaders()) {
     if (!reader.available) continue;
     int alone = 0;
-    for (const auto& c : corpus) alone += reader.read(c.image) == c.text ? 1 : 0;
+    for (const auto& c : corpus) {
+      if (reader.read(c.image) != c.text) continue;
+      ++alone;
+      // Every code that some reader alone reads.
+      EXPECT_EQ(readByChain.count(c.name), 1u) << c.name << " read by " << reader.name << " alone";
+    }
     ::testing::Test::RecordProperty(reader.name, alone);
     std::printf(", %s alone %d", reader.name, alone);
     EXPECT_GE(chain, alone) << reader.name;

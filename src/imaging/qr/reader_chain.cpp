@@ -158,18 +158,23 @@ void RunSideBySide(const std::vector<std::function<void()>>& tasks) {
 // OpenCV's detector also locates false candidates on camera frames without a
 // code (one frame in thirty on a panning clip), where the WeChat decoder then
 // spends 40-100 ms even on a small area. Its candidate counts only where a
-// finder pattern was seen on the frame or, at the candidate's own scale, in
-// the area around it. zxing locates codes by their finder patterns itself.
+// finder pattern was seen in the area around it, on the frame or at the
+// candidate's own scale: a pattern elsewhere on the frame let a false
+// candidate cost 180 ms (qr_bench CameraClip with zxing-cpp 2.3). zxing
+// locates codes by their finder patterns itself.
 bool CredibleCandidate(const ChainReaders& readers, const cv::Mat& gray, const QrReading& opencv,
                        const std::vector<FinderPattern>& finders) {
   if (opencv.corners.size() != 4) return false;
-  if (!finders.empty()) return true;
   const cv::Rect box = cv::boundingRect(opencv.corners);
   const int margin = std::max(box.width, box.height) / 4;
   const cv::Rect area =
       cv::Rect(box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin) &
       cv::Rect(0, 0, gray.cols, gray.rows);
-  return !area.empty() && !readers.finders(gray(area)).empty();
+  if (area.empty()) return false;
+  for (const FinderPattern& pattern : finders) {
+    if (area.contains(cv::Point(cvRound(pattern.centre.x), cvRound(pattern.centre.y)))) return true;
+  }
+  return !readers.finders(gray(area)).empty();
 }
 
 // Longest side of the area around a candidate that the WeChat decoder reads: a
@@ -227,9 +232,21 @@ constexpr size_t kSheetCorners = 32;
 // Side of the patterns, in pixels of the copy they are searched on.
 constexpr double kSheetPatternSide = 14;
 
-QrReading ReadSheet(const ChainReaders& readers, const cv::Mat& gray, const FinderCount& count) {
-  const double factor = count.side > 0 ? kSheetPatternSide / count.side : 1;
-  const std::vector<FinderPattern> patterns = FindFinderPatternsAt(gray, factor);
+// The patterns of a sheet, searched at a scale that gives them a side of
+// about kSheetPatternSide; empty where the image is no sheet. Grain alone
+// makes the row scan count up to 60 on a 640x480 frame, the patterns then
+// found being the code's three (qr_reading_test Corpus, noisy).
+std::vector<FinderPattern> SheetPatterns(const cv::Mat& gray) {
+  const FinderCount count = CountFinderLikePatterns(gray);
+  if (count.patterns <= kSheetPatterns) return {};
+  std::vector<FinderPattern> patterns =
+      FindFinderPatternsAt(gray, count.side > 0 ? kSheetPatternSide / count.side : 1);
+  if (patterns.size() <= kSheetPatterns) patterns.clear();
+  return patterns;
+}
+
+QrReading ReadSheet(const ChainReaders& readers, const cv::Mat& gray,
+                    const std::vector<FinderPattern>& patterns) {
   for (const auto& corners : CodesAmongFinders(gray, patterns, kSheetCodes, kSheetCorners)) {
     // Room for the quiet zone and for corners worked out a module or two off.
     const cv::Rect box = cv::boundingRect(corners);
@@ -321,10 +338,10 @@ QrReading ReadQrCode(const cv::Mat& image, const ChainReaders& readers) {
   bool sheet = false;
   QrReading quick = InLine([&] {
     gray = GrayOf(image);
-    const FinderCount count = CountFinderLikePatterns(gray);
-    if (count.patterns > kSheetPatterns) {
+    const std::vector<FinderPattern> sheetPatterns = SheetPatterns(gray);
+    if (!sheetPatterns.empty()) {
       sheet = true;
-      return ReadSheet(readers, gray, count);
+      return ReadSheet(readers, gray, sheetPatterns);
     }
     QrReading q = readers.zxingQuick(gray);
     if (q.text.empty()) broad.finders = readers.finders(gray);
