@@ -4,6 +4,7 @@
  * tools/windows/speed.sh builds and runs both and prints their ratio.
  * Usage: table_speed LIBRARY [ROUNDS]. Prints one line per operation:
  * "<name> <microseconds per call, median of ROUNDS rounds of 20 calls>". */
+#define _POSIX_C_SOURCE 200809L /* clock_gettime */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
