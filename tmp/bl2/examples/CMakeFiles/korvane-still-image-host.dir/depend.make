@@ -1,0 +1,2 @@
+# Empty dependencies file for korvane-still-image-host.
+# This may be replaced when dependencies are built.

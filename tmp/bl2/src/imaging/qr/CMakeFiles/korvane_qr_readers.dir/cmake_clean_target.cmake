@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libkorvane_qr_readers.a"
+)

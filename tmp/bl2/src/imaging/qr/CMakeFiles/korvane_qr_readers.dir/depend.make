@@ -1,0 +1,2 @@
+# Empty dependencies file for korvane_qr_readers.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for basic_operations_test.
+# This may be replaced when dependencies are built.

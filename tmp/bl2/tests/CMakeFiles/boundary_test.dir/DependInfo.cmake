@@ -1,0 +1,22 @@
+
+# Consider dependencies only in project.
+set(CMAKE_DEPENDS_IN_PROJECT_ONLY OFF)
+
+# The set of languages for which implicit dependencies are needed:
+set(CMAKE_DEPENDS_LANGUAGES
+  )
+
+# The set of dependency files which are needed:
+set(CMAKE_DEPENDS_DEPENDENCY_FILES
+  "/work/wt/windows/tests/boundary/create_instance_test.cpp" "tests/CMakeFiles/boundary_test.dir/boundary/create_instance_test.cpp.o" "gcc" "tests/CMakeFiles/boundary_test.dir/boundary/create_instance_test.cpp.o.d"
+  "/work/wt/windows/tests/boundary/exports_test.cpp" "tests/CMakeFiles/boundary_test.dir/boundary/exports_test.cpp.o" "gcc" "tests/CMakeFiles/boundary_test.dir/boundary/exports_test.cpp.o.d"
+  "/work/wt/windows/tests/boundary/pixel_types_test.cpp" "tests/CMakeFiles/boundary_test.dir/boundary/pixel_types_test.cpp.o" "gcc" "tests/CMakeFiles/boundary_test.dir/boundary/pixel_types_test.cpp.o.d"
+  )
+
+# Targets to which this target links.
+set(CMAKE_TARGET_LINKED_INFO_FILES
+  "/work/wt/windows/tmp/bl2/tests/support/CMakeFiles/korvane_test_support.dir/DependInfo.cmake"
+  )
+
+# Fortran module output directory.
+set(CMAKE_Fortran_TARGET_MODULE_DIR "")

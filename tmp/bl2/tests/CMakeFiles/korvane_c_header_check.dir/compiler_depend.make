@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for korvane_c_header_check.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,2 @@
+# Empty dependencies file for result_buffers_test.
+# This may be replaced when dependencies are built.

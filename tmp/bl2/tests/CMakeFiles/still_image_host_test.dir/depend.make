@@ -1,0 +1,2 @@
+# Empty dependencies file for still_image_host_test.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,30 @@
+# CMake generated Testfile for 
+# Source directory: /work/wt/windows/tests/hosts
+# Build directory: /work/wt/windows/tmp/bl2/tests/hosts
+# 
+# This file includes the relevant testing commands required for 
+# testing this directory and lists subdirectories to be tested as well.
+add_test(Demo.showcase "/usr/bin/cmake" "-DDEMO=/work/wt/windows/tmp/bl2/examples/demo/korvane-demo" "-DWORK=/work/wt/windows/tmp/bl2/tests/hosts/demo-showcase" "-DMODE=showcase" "-DQR_DECODES=1" "-P" "/work/wt/windows/tests/hosts/demo_check.cmake")
+set_tests_properties(Demo.showcase PROPERTIES  TIMEOUT "300" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;23;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")
+add_test(Demo.unreadable "/usr/bin/cmake" "-DDEMO=/work/wt/windows/tmp/bl2/examples/demo/korvane-demo" "-DWORK=/work/wt/windows/tmp/bl2/tests/hosts/demo-unreadable" "-DMODE=unreadable" "-DQR_DECODES=1" "-P" "/work/wt/windows/tests/hosts/demo_check.cmake")
+set_tests_properties(Demo.unreadable PROPERTIES  TIMEOUT "300" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;23;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")
+add_test(Demo.arguments "/usr/bin/cmake" "-DDEMO=/work/wt/windows/tmp/bl2/examples/demo/korvane-demo" "-DWORK=/work/wt/windows/tmp/bl2/tests/hosts/demo-arguments" "-DMODE=arguments" "-DQR_DECODES=1" "-P" "/work/wt/windows/tests/hosts/demo_check.cmake")
+set_tests_properties(Demo.arguments PROPERTIES  TIMEOUT "300" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;23;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")
+add_test(Demo.closed_output "/usr/bin/cmake" "-DDEMO=/work/wt/windows/tmp/bl2/examples/demo/korvane-demo" "-DWORK=/work/wt/windows/tmp/bl2/tests/hosts/demo-closed_output" "-DMODE=closed_output" "-DQR_DECODES=1" "-P" "/work/wt/windows/tests/hosts/demo_check.cmake")
+set_tests_properties(Demo.closed_output PROPERTIES  TIMEOUT "300" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;23;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")
+add_test(Demo.unreadable_with_foreign_lines "/usr/bin/cmake" "-DDEMO=/work/wt/windows/tmp/bl2/examples/demo/korvane-demo" "-DWORK=/work/wt/windows/tmp/bl2/tests/hosts/demo-foreign-lines" "-DMODE=unreadable" "-DFOREIGN_LINES=1" "-P" "/work/wt/windows/tests/hosts/demo_check.cmake")
+set_tests_properties(Demo.unreadable_with_foreign_lines PROPERTIES  TIMEOUT "300" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;30;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")
+add_test(Demo.LostVideo "/usr/bin/python3" "-m" "unittest" "-v" "demo_recording_check.LostVideo")
+set_tests_properties(Demo.LostVideo PROPERTIES  ENVIRONMENT "KORVANE_DEMO=/work/wt/windows/tmp/bl2/examples/demo/korvane-demo;KORVANE_DEMO_WORK=/work/wt/windows/tmp/bl2/tests/hosts/demo-LostVideo;PYTHONDONTWRITEBYTECODE=1" TIMEOUT "300" WORKING_DIRECTORY "/work/wt/windows/tests/hosts" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;40;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")
+add_test(Demo.CodecTrial "/usr/bin/python3" "-m" "unittest" "-v" "demo_recording_check.CodecTrial")
+set_tests_properties(Demo.CodecTrial PROPERTIES  ENVIRONMENT "KORVANE_DEMO=/work/wt/windows/tmp/bl2/examples/demo/korvane-demo;KORVANE_DEMO_WORK=/work/wt/windows/tmp/bl2/tests/hosts/demo-CodecTrial;PYTHONDONTWRITEBYTECODE=1" TIMEOUT "300" WORKING_DIRECTORY "/work/wt/windows/tests/hosts" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;40;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")
+add_test(Demo.StopSignals "/usr/bin/python3" "-m" "unittest" "-v" "demo_recording_check.StopSignals")
+set_tests_properties(Demo.StopSignals PROPERTIES  ENVIRONMENT "KORVANE_DEMO=/work/wt/windows/tmp/bl2/examples/demo/korvane-demo;KORVANE_DEMO_WORK=/work/wt/windows/tmp/bl2/tests/hosts/demo-StopSignals;PYTHONDONTWRITEBYTECODE=1" TIMEOUT "300" WORKING_DIRECTORY "/work/wt/windows/tests/hosts" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;40;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")
+add_test(Demo.SourceRate "/usr/bin/python3" "-m" "unittest" "-v" "demo_recording_check.SourceRate")
+set_tests_properties(Demo.SourceRate PROPERTIES  ENVIRONMENT "KORVANE_DEMO=/work/wt/windows/tmp/bl2/examples/demo/korvane-demo;KORVANE_DEMO_WORK=/work/wt/windows/tmp/bl2/tests/hosts/demo-SourceRate;PYTHONDONTWRITEBYTECODE=1" TIMEOUT "300" WORKING_DIRECTORY "/work/wt/windows/tests/hosts" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;40;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")
+add_test(Demo.Pictures "/usr/bin/python3" "-m" "unittest" "-v" "demo_recording_check.Pictures")
+set_tests_properties(Demo.Pictures PROPERTIES  ENVIRONMENT "KORVANE_DEMO=/work/wt/windows/tmp/bl2/examples/demo/korvane-demo;KORVANE_DEMO_WORK=/work/wt/windows/tmp/bl2/tests/hosts/demo-Pictures;PYTHONDONTWRITEBYTECODE=1" TIMEOUT "300" WORKING_DIRECTORY "/work/wt/windows/tests/hosts" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;40;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")
+add_test(Install.find_package_and_pkg_config "/usr/bin/cmake" "-DBUILD_DIR=/work/wt/windows/tmp/bl2" "-DWORK=/work/wt/windows/tmp/bl2/tests/hosts/install-check" "-DHOST_DIR=/work/wt/windows/tests/hosts/installed_host" "-DCC=/usr/bin/cc" "-DSANITIZE=" "-P" "/work/wt/windows/tests/hosts/install_check.cmake")
+set_tests_properties(Install.find_package_and_pkg_config PROPERTIES  TIMEOUT "300" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;55;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")
+add_test(Install.add_subdirectory "/usr/bin/cmake" "-DSOURCE_DIR=/work/wt/windows" "-DWORK=/work/wt/windows/tmp/bl2/tests/hosts/subdirectory-check" "-DHOST_DIR=/work/wt/windows/tests/hosts/installed_host" "-DCC=/usr/bin/cc" "-DCXX=/usr/bin/c++" "-P" "/work/wt/windows/tests/hosts/subdirectory_check.cmake")
+set_tests_properties(Install.add_subdirectory PROPERTIES  TIMEOUT "300" _BACKTRACE_TRIPLES "/work/wt/windows/tests/hosts/CMakeLists.txt;63;add_test;/work/wt/windows/tests/hosts/CMakeLists.txt;0;")

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for qr_hard_cases_test.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libkorvane_test_support.a"
+)
