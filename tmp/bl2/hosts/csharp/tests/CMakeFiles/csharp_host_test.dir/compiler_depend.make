@@ -1,2 +1,0 @@
-# Empty custom commands generated dependencies file for csharp_host_test.
-# This may be replaced when dependencies are built.

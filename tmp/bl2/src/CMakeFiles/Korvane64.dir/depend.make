@@ -1,2 +1,0 @@
-# Empty dependencies file for Korvane64.
-# This may be replaced when dependencies are built.

@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libkorvane_qr_readers.a"
-)

@@ -1,2 +1,0 @@
-# Empty dependencies file for basic_operations_test.
-# This may be replaced when dependencies are built.

@@ -1,2 +1,0 @@
-# Empty dependencies file for korvane_c_header_check.
-# This may be replaced when dependencies are built.

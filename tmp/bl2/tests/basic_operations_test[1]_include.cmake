@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/basic_operations_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/basic_operations_test[1]_tests.cmake")
-else()
-  add_test(basic_operations_test_NOT_BUILT basic_operations_test_NOT_BUILT)
-endif()

@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/boundary_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/boundary_test[1]_tests.cmake")
-else()
-  add_test(boundary_test_NOT_BUILT boundary_test_NOT_BUILT)
-endif()

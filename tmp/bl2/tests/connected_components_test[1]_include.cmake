@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/connected_components_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/connected_components_test[1]_tests.cmake")
-else()
-  add_test(connected_components_test_NOT_BUILT connected_components_test_NOT_BUILT)
-endif()

@@ -1,2 +1,0 @@
-# Empty dependencies file for guarded_arguments_test.
-# This may be replaced when dependencies are built.

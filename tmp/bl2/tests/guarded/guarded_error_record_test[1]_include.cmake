@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/guarded/guarded_error_record_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/guarded/guarded_error_record_test[1]_tests.cmake")
-else()
-  add_test(guarded_error_record_test_NOT_BUILT guarded_error_record_test_NOT_BUILT)
-endif()

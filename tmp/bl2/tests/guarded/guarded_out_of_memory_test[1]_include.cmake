@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/guarded/guarded_out_of_memory_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/guarded/guarded_out_of_memory_test[1]_tests.cmake")
-else()
-  add_test(guarded_out_of_memory_test_NOT_BUILT guarded_out_of_memory_test_NOT_BUILT)
-endif()

@@ -1,2 +1,0 @@
-# Empty compiler generated dependencies file for guarded_stub.
-# This may be replaced when dependencies are built.

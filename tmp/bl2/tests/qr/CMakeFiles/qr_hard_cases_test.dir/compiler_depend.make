@@ -1,2 +1,0 @@
-# Empty compiler generated dependencies file for qr_hard_cases_test.
-# This may be replaced when dependencies are built.

@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/qr/detect_qr_code_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/qr/detect_qr_code_test[1]_tests.cmake")
-else()
-  add_test(detect_qr_code_test_NOT_BUILT detect_qr_code_test_NOT_BUILT)
-endif()

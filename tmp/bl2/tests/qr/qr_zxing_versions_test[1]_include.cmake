@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/qr/qr_zxing_versions_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/qr/qr_zxing_versions_test[1]_tests.cmake")
-else()
-  add_test(qr_zxing_versions_test_NOT_BUILT qr_zxing_versions_test_NOT_BUILT)
-endif()

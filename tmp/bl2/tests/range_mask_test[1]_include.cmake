@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/range_mask_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/range_mask_test[1]_tests.cmake")
-else()
-  add_test(range_mask_test_NOT_BUILT range_mask_test_NOT_BUILT)
-endif()

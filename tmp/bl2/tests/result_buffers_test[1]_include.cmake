@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/result_buffers_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/result_buffers_test[1]_tests.cmake")
-else()
-  add_test(result_buffers_test_NOT_BUILT result_buffers_test_NOT_BUILT)
-endif()

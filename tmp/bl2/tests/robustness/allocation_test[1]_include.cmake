@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/robustness/allocation_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/robustness/allocation_test[1]_tests.cmake")
-else()
-  add_test(allocation_test_NOT_BUILT allocation_test_NOT_BUILT)
-endif()

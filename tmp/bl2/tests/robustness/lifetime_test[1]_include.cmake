@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/robustness/lifetime_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/robustness/lifetime_test[1]_tests.cmake")
-else()
-  add_test(lifetime_test_NOT_BUILT lifetime_test_NOT_BUILT)
-endif()

@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/robustness/read_only_input_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/robustness/read_only_input_test[1]_tests.cmake")
-else()
-  add_test(read_only_input_test_NOT_BUILT read_only_input_test_NOT_BUILT)
-endif()

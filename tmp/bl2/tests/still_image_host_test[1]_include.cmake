@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/still_image_host_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/still_image_host_test[1]_tests.cmake")
-else()
-  add_test(still_image_host_test_NOT_BUILT still_image_host_test_NOT_BUILT)
-endif()

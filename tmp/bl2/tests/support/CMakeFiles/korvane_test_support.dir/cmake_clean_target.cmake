@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libkorvane_test_support.a"
-)

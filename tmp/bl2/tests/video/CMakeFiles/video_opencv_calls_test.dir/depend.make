@@ -1,2 +1,0 @@
-# Empty dependencies file for video_opencv_calls_test.
-# This may be replaced when dependencies are built.

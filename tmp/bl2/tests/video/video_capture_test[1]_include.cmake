@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/video/video_capture_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/video/video_capture_test[1]_tests.cmake")
-else()
-  add_test(video_capture_test_NOT_BUILT video_capture_test_NOT_BUILT)
-endif()

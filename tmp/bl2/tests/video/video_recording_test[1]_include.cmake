@@ -1,5 +1,0 @@
-if(EXISTS "/work/wt/windows/tmp/bl2/tests/video/video_recording_test[1]_tests.cmake")
-  include("/work/wt/windows/tmp/bl2/tests/video/video_recording_test[1]_tests.cmake")
-else()
-  add_test(video_recording_test_NOT_BUILT video_recording_test_NOT_BUILT)
-endif()
