@@ -58,7 +58,7 @@ class Script : public CallLog {
   using Read = std::function<QrReading(const cv::Mat&)>;
   Read opencv, zxingQuick, zxingHarder, zbar;
   std::function<std::string(const std::vector<cv::Point>&)> wechatAround;
-  std::function<std::string()> wechatWhole;
+  std::function<std::string(const cv::Mat&)> wechatWhole;
   std::function<std::vector<FinderPattern>(const cv::Mat&)> finders;
 
   korvane::ChainReaders Readers() {
@@ -79,7 +79,7 @@ class Script : public CallLog {
         },
         [this](const cv::Mat& gray, const std::vector<cv::Point>&) {
           Log("wechatWhole", gray);
-          return wechatWhole ? wechatWhole() : std::string();
+          return wechatWhole ? wechatWhole(gray) : std::string();
         },
         [this](const cv::Mat& gray) {
           Log("finders", gray);
@@ -180,7 +180,7 @@ const std::vector<ChainCase>& ChainCases() {
          s.opencv = [](const cv::Mat&) { return Candidate(); };
          s.finders = OnePattern;
          s.wechatAround = [](const std::vector<cv::Point>& c) { return c == kCorners ? "around" : ""; };
-         s.wechatWhole = [] { return "whole"; };
+         s.wechatWhole = [](const cv::Mat&) { return "whole"; };
        },
        "around",
        kCorners,
@@ -193,7 +193,7 @@ const std::vector<ChainCase>& ChainCases() {
          s.zxingQuick = [](const cv::Mat&) { return Candidate({{10, 20}, {90, 20}, {90, 100}, {10, 100}}); };
          s.opencv = [](const cv::Mat&) { return Candidate(); };
          s.wechatAround = [](const std::vector<cv::Point>& c) { return c == kCorners ? "false" : ""; };
-         s.wechatWhole = [] { return "whole"; };
+         s.wechatWhole = [](const cv::Mat&) { return "whole"; };
        },
        "whole",
        {{10, 20}, {90, 20}, {90, 100}, {10, 100}},  // where zxing located it
@@ -229,7 +229,7 @@ const std::vector<ChainCase>& ChainCases() {
        {640, 480},
        [](Script& s) {
          s.finders = TwoPatterns;
-         s.wechatWhole = [] { return "whole"; };
+         s.wechatWhole = [](const cv::Mat&) { return "whole"; };
        },
        "whole",
        {},
@@ -239,7 +239,7 @@ const std::vector<ChainCase>& ChainCases() {
        {640, 480},
        [](Script& s) {
          s.finders = OnePattern;
-         s.wechatWhole = [] { return "whole"; };
+         s.wechatWhole = [](const cv::Mat&) { return "whole"; };
        },
        "",
        {},
@@ -262,10 +262,27 @@ const std::vector<ChainCase>& ChainCases() {
        "framed",
        {{5, 6}, {250, 6}, {250, 251}, {5, 251}},
        kBroad},
-      // A small picture is reason enough for every reader, the whole-image
-      // decoder too (on it and on a copy stretched to the full range of gray):
-      // it costs little at that size.
-      {"SmallImageIsAReason", {300, 300}, [](Script&) {}, "", {}, BroadAnd({"wechatWhole"})},
+      // A small picture is reason enough for the broad readers, which cost
+      // little at that size; not for the whole-image decoder.
+      {"SmallImageIsAReason", {300, 300}, [](Script&) {}, "", {}, kBroad},
+      // A faint one whose patterns show only stretched to the full range of
+      // gray: the whole-image decoder reads the stretched copy.
+      {"FaintSmallImage",
+       {300, 300},
+       [](Script& s) {
+         const auto stretched = [](const cv::Mat& g) {
+           double low = 0, high = 0;
+           cv::minMaxLoc(g, &low, &high);
+           return high - low > 200;
+         };
+         s.finders = [stretched](const cv::Mat& g) {
+           return stretched(g) ? TwoPatterns(g) : std::vector<FinderPattern>{};
+         };
+         s.wechatWhole = [stretched](const cv::Mat& g) { return stretched(g) ? "faint" : ""; };
+       },
+       "faint",
+       {},
+       BroadAnd({"wechatWhole"})},
       // A large one is not: its readers see it as it is.
       {"LargeImageWithoutMargin",
        {1280, 720},
@@ -287,7 +304,9 @@ TEST_P(Chain, RunsItsStagesInOrder) {
   const ChainCase& c = GetParam();
   Script script;
   c.script(script);
-  const cv::Mat image(c.size, CV_8UC1, cv::Scalar(200));
+  // A faint gradient: 100 to 119 from left to right.
+  cv::Mat image(c.size, CV_8UC1);
+  for (int x = 0; x < image.cols; ++x) image.col(x).setTo(100 + 20 * x / image.cols);
   const QrReading reading = korvane::ReadQrCode(image, script.Readers());
   EXPECT_EQ(reading.text, c.text);
   if (!c.text.empty()) {

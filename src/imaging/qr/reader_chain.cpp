@@ -185,6 +185,7 @@ constexpr int kCandidateSide = 800;
 struct BroadReadings {
   QrReading opencv, zxing, zbar;
   std::vector<FinderPattern> finders;
+  cv::Mat stretched;  // of a faint small picture, whose patterns show only there
 };
 
 void ReadBroadly(const ChainReaders& readers, const cv::Mat& gray, BroadReadings& r) {
@@ -275,21 +276,36 @@ QrReading ReadAroundCandidates(const ChainReaders& readers, const cv::Mat& gray,
 
 // Stage 4 runs where finder patterns were seen, or where a reader located a
 // code that nobody could read.
-bool EvidenceOfACode(const cv::Mat& gray, const BroadReadings& r) {
-  return HoldsFinderPair(r.finders) || r.opencv.corners.size() == 4 || r.zxing.corners.size() == 4 ||
-         IsSmall(gray);
+bool EvidenceOfACode(const BroadReadings& r) {
+  return HoldsFinderPair(r.finders) || r.opencv.corners.size() == 4 || r.zxing.corners.size() == 4;
 }
 
-// The whole-image decoder; on a small image where it reads nothing, once more
-// stretched to the full range of gray: faint thumbnails, too faint for the
-// pattern search. (Light-on-dark ones zxing's negative pass reads.)
-std::string ReadWhole(const ChainReaders& readers, const cv::Mat& gray,
-                      const std::vector<cv::Point>& corners) {
-  std::string text = readers.wechatWhole(gray, corners);
-  if (!text.empty() || !IsSmall(gray)) return text;
+// A small picture's patterns where they show only on a copy stretched to the
+// full range of gray, or on its negative: a faint thumbnail, which the
+// whole-image decoder then reads as that copy.
+void LookAtFaintPicture(const ChainReaders& readers, const cv::Mat& gray, BroadReadings& r) {
+  if (!IsSmall(gray) || HoldsFinderPair(r.finders)) return;
   cv::Mat stretched;
   cv::normalize(gray, stretched, 0, 255, cv::NORM_MINMAX);
-  return readers.wechatWhole(stretched, corners);
+  for (const bool negative : {false, true}) {
+    if (negative) cv::bitwise_not(stretched, stretched);
+    // Stretching brings up the grain too, which smoothing puts down again.
+    cv::Mat smoothed;
+    cv::GaussianBlur(stretched, smoothed, cv::Size(3, 3), 0);
+    std::vector<FinderPattern> patterns = readers.finders(smoothed);
+    if (!HoldsFinderPair(patterns)) continue;
+    r.finders = std::move(patterns);
+    r.stretched = std::move(stretched);
+    return;
+  }
+}
+
+// The whole-image decoder, and on a faint small picture its stretched copy.
+std::string ReadWhole(const ChainReaders& readers, const cv::Mat& gray, const BroadReadings& r,
+                      const std::vector<cv::Point>& corners) {
+  std::string text = readers.wechatWhole(gray, corners);
+  if (!text.empty() || r.stretched.empty()) return text;
+  return readers.wechatWhole(r.stretched, corners);
 }
 
 // Where the whole-image decoder's code lies: three finder patterns that make
@@ -314,7 +330,7 @@ QrReading ReadOnEvidence(const ChainReaders& readers, const cv::Mat& gray, const
         zbar = ReadWithZbarLarge(readers, gray);
     });
   }
-  tasks.push_back([&] { wechat.text = ReadWhole(readers, gray, wechat.corners); });
+  tasks.push_back([&] { wechat.text = ReadWhole(readers, gray, r, wechat.corners); });
   RunSideBySide(tasks);
   if (!zbar.text.empty()) return zbar;
   return wechat.text.empty() ? QrReading{} : wechat;
@@ -358,7 +374,8 @@ QrReading ReadQrCode(const cv::Mat& image, const ChainReaders& readers) {
   if (!CredibleCandidate(readers, gray, broad.opencv, broad.finders)) broad.opencv.corners.clear();
   QrReading around = ReadAroundCandidates(readers, gray, broad);
   if (!around.text.empty()) return around;
-  if (!EvidenceOfACode(gray, broad)) return QrReading{};
+  LookAtFaintPicture(readers, gray, broad);
+  if (!EvidenceOfACode(broad)) return QrReading{};
   return ReadOnEvidence(readers, gray, broad);
 }
 
