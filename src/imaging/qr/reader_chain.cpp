@@ -5,8 +5,8 @@
 //    plain codes, so frames with a plain code cost little more than zxing alone.
 //    Where it reads nothing, a search for finder patterns on a small copy:
 //    cheap evidence that a code is there. Both run on the caller's thread.
-// 2. Broad, only where that search saw a pattern or zxing located a code, side
-//    by side on OpenCV's thread pool: OpenCV's detector on a copy of at most
+// 2. Broad, only where that search saw a pattern, zxing located a code or the
+//    picture is small, side by side on OpenCV's thread pool: OpenCV's detector on a copy of at most
 //    800 px (it only locates, for stage 3), ZBar on every line of a small copy
 //    and zxing's harder passes (smoothed, negative). Run on every frame, this
 //    stage cost three times the quick pass on code-free camera frames; it runs
@@ -16,11 +16,12 @@
 //    reads blurred, glared and damaged codes the others miss, in a few ms there.
 //    The detector's candidates also turn up on code-free frames, so one counts
 //    only where finder patterns back it.
-// 4. Where there is evidence of a code that nobody read (two finder patterns
-//    or a candidate), ZBar on a larger copy and the WeChat decoder on the whole
-//    image, at most 960 px, and at half that size. WeChat reads codes that no
-//    one else even locates, but costs tens of ms on a frame, so frames without
-//    evidence never pay it.
+// 4. Where there is evidence of a code that nobody read (two finder patterns,
+//    on a faint small picture also on a stretched copy, or a candidate), ZBar
+//    on a larger copy and the WeChat decoder on the whole image, at most
+//    960 px, and at half that size. WeChat reads codes that no one else even
+//    locates, but costs tens of ms on a frame, so frames without evidence
+//    never pay it.
 // Before them all, a scan along rows counts finder-like patterns as zxing's
 // finder search sees them. Every whole-image reader's cost grows with the cube
 // of that number, so on sheets of codes and images full of squares only the
