@@ -170,6 +170,20 @@ TEST(ZbarDecodes, TextArrivesAsTheCodesText) {
   }
 }
 
+// A designator of six digits, the largest a symbol can hold, under which
+// nothing the readers know stands: zxing-cpp 1.4 raises std::out_of_range
+// while parsing it. A host gets an answer, not an exception.
+TEST(UnknownDesignator, IsNoFailureOfTheCall) {
+  const cv::Mat frame = Render(EncodeSegments({{999999, QR_MODE_8, "abc"}}), Prints()[0], 3);
+  Processor p;
+  QrCodeResult result = NoDrawing();
+  bool decoded = false;
+  EXPECT_NO_THROW(decoded = Detect(p, frame, &result));
+  if (decoded) {
+    EXPECT_EQ(result.pointCount, 4);
+  }
+}
+
 // Everything written to file descriptor 1 while `body` runs, std::cout included.
 template <typename Body>
 std::string CaptureStdout(Body body) {

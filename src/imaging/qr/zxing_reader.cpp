@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 
 #include "qr_readers.h"
 #include "text_encoding.h"
@@ -38,6 +40,16 @@ ZXing::ImageView View(const cv::Mat& gray) {
   return {gray.data, gray.cols, gray.rows, ZXing::ImageFormat::Lum, static_cast<int>(gray.step)};
 }
 
+// zxing-cpp 1.4 raises std::out_of_range while parsing some designators (ECI
+// 999999): such a symbol reads as nothing here, and the other readers go on.
+std::optional<ZXing::Result> ReadBarcodeOf(const cv::Mat& gray, const Options& options) {
+  try {
+    return ZXing::ReadBarcode(View(gray), options);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 std::string Bytes(const ZXing::ByteArray& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // The symbol's text by the rules of text_encoding.h.
@@ -64,9 +76,10 @@ QrReading ReadOnce(const cv::Mat& gray, [[maybe_unused]] bool denoise = false) {
 #if KORVANE_ZXING_MAJOR >= 2 && defined(ZXING_EXPERIMENTAL_API)
   options.setTryDenoise(denoise);
 #endif
-  const ZXing::Result result = ZXing::ReadBarcode(View(gray), options);
+  const std::optional<ZXing::Result> found = ReadBarcodeOf(gray, options);
   QrReading reading;
-  if (result.format() != ZXing::BarcodeFormat::QRCode) return reading;
+  if (!found || found->format() != ZXing::BarcodeFormat::QRCode) return reading;
+  const ZXing::Result& result = *found;
   // zxing's position runs top-left, top-right, bottom-right, bottom-left of the
   // symbol itself, the order cv::QRCodeDetector reports.
   for (const auto& corner : result.position()) reading.corners.emplace_back(corner.x, corner.y);
@@ -133,9 +146,10 @@ std::optional<SymbolContent> ReadSymbolAt(const cv::Mat& gray, const std::vector
   options.setTryRotate(false).setTryDownscale(false);
   const auto read = [&](const cv::Mat& view, bool harder, bool pure) -> std::optional<SymbolContent> {
     options.setTryHarder(harder).setIsPure(pure);
-    const ZXing::Result result = ZXing::ReadBarcode(View(view), options);
-    if (!result.isValid() || result.format() != ZXing::BarcodeFormat::QRCode) return std::nullopt;
-    return SymbolContent{Bytes(result.bytes()), TextOf(result)};
+    const std::optional<ZXing::Result> result = ReadBarcodeOf(view, options);
+    if (!result || !result->isValid() || result->format() != ZXing::BarcodeFormat::QRCode)
+      return std::nullopt;
+    return SymbolContent{Bytes(result->bytes()), TextOf(*result)};
   };
   // Looks, cheapest and likeliest first: as it is (a quick look, then a
   // harder one), as a pure symbol (exact corners of a clean one: a dense
