@@ -224,14 +224,27 @@ const std::vector<ChainCase>& ChainCases() {
        "quick",
        {{10, 20}, {90, 20}, {90, 100}, {10, 100}},
        BroadAnd({"wechatAround"})},
-      // Two finder patterns and nothing read: the whole-image stage.
+      // Two finder patterns and nothing read: the whole-image stage. That
+      // decoder reports no corners; the detector looks again for its code on
+      // a copy of another size, the corners coming back in the image's pixels.
       {"EvidenceOfACode",
+       {640, 480},
+       [](Script& s) {
+         s.finders = TwoPatterns;
+         s.opencv = [](const cv::Mat& g) { return g.cols == 400 ? DecodedInTheMiddle(g, "") : QrReading{}; };
+         s.wechatWhole = [](const cv::Mat&) { return "whole"; };
+       },
+       "whole",
+       kMiddleOf640,
+       BroadAnd({"wechatWhole", "zbar"})},
+      // A text whose code nothing locates would go out without corners: none.
+      {"WholeReadNowhereLocated",
        {640, 480},
        [](Script& s) {
          s.finders = TwoPatterns;
          s.wechatWhole = [](const cv::Mat&) { return "whole"; };
        },
-       "whole",
+       "",
        {},
        BroadAnd({"wechatWhole", "zbar"})},
       // One pattern alone is no evidence.
@@ -279,9 +292,13 @@ const std::vector<ChainCase>& ChainCases() {
            return stretched(g) ? TwoPatterns(g) : std::vector<FinderPattern>{};
          };
          s.wechatWhole = [stretched](const cv::Mat& g) { return stretched(g) ? "faint" : ""; };
+         // The detector locates its code on that copy too.
+         s.opencv = [stretched](const cv::Mat& g) {
+           return stretched(g) ? DecodedInTheMiddle(g, "") : QrReading{};
+         };
        },
        "faint",
-       {},
+       {{75, 75}, {225, 75}, {225, 225}, {75, 225}},
        BroadAnd({"wechatWhole"})},
       // A large one is not: its readers see it as it is.
       {"LargeImageWithoutMargin",
@@ -310,6 +327,8 @@ TEST_P(Chain, RunsItsStagesInOrder) {
   const QrReading reading = korvane::ReadQrCode(image, script.Readers());
   EXPECT_EQ(reading.text, c.text);
   if (!c.text.empty()) {
+    // A text goes out with its code's four corners.
+    EXPECT_EQ(reading.corners.size(), 4u);
     EXPECT_EQ(reading.corners, c.corners);
   }
   EXPECT_EQ(script.Called(), c.called);

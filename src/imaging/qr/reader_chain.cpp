@@ -317,8 +317,37 @@ std::vector<cv::Point> WholeImageCorners(const BroadReadings& r) {
   return corners;
 }
 
+// Sides of the copies on which OpenCV's detector looks again for a code that
+// the whole-image decoder read where nothing had located it: that decoder
+// reports no corners of its own. The broad stage looked at a copy of at most
+// kDetectorSide; the detector finds some codes only at other scales (a glared
+// 900x1200 photo at full size, not at 800).
+constexpr int kRelocateSides[] = {0 /* full size */, kDetectorSide / 2};
+
+// Where the whole-image decoder's code lies when no reader located it: the
+// detector on copies of other sizes than the broad stage's, and on a faint
+// small picture's stretched copy, its candidate counted only where finder
+// patterns back it. Empty when none does.
+std::vector<cv::Point> LocateReadCode(const ChainReaders& readers, const cv::Mat& gray,
+                                      const BroadReadings& r) {
+  const int longest = std::max(gray.cols, gray.rows);
+  for (const cv::Mat* image : {&gray, &r.stretched}) {
+    if (image->empty()) continue;
+    for (const int side : kRelocateSides) {
+      const int copySide = side == 0 ? longest : side;
+      if (side != 0 && side >= longest) continue;
+      // The broad stage has looked at that copy of the gray image.
+      if (image == &gray && copySide == std::min(longest, kDetectorSide)) continue;
+      QrReading located = ReadScaledDown(*image, copySide, readers.opencv);
+      if (CredibleCandidate(readers, *image, located, r.finders)) return std::move(located.corners);
+    }
+  }
+  return {};
+}
+
 // Stage 4: ZBar on a larger copy and the WeChat decoder on the whole image, side
-// by side. WeChat's text may come without corners.
+// by side. A text comes out with the four corners of its code or not at all:
+// where the decoder's code cannot be located, its text is dropped.
 QrReading ReadOnEvidence(const ChainReaders& readers, const cv::Mat& gray, const BroadReadings& r) {
   QrReading zbar, wechat{{}, WholeImageCorners(r)};
   std::vector<std::function<void()>> tasks;
@@ -334,7 +363,9 @@ QrReading ReadOnEvidence(const ChainReaders& readers, const cv::Mat& gray, const
   tasks.push_back([&] { wechat.text = ReadWhole(readers, gray, r, wechat.corners); });
   RunSideBySide(tasks);
   if (!zbar.text.empty()) return zbar;
-  return wechat.text.empty() ? QrReading{} : wechat;
+  if (wechat.text.empty()) return {};
+  if (wechat.corners.size() != 4) wechat.corners = LocateReadCode(readers, gray, r);
+  return wechat.corners.size() == 4 ? wechat : QrReading{};
 }
 
 }  // namespace
