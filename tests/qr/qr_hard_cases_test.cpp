@@ -33,8 +33,8 @@ TEST_P(HardFixtureRead, GivesTheCodesText) {
   const bool decoded = p->DetectQrCode(p.get(), &info, &result);
   if (decoded) {
     EXPECT_EQ(Text(result), fixture.text);
-    // Four corners inside the image, or none where only the text is known.
-    ASSERT_TRUE(result.pointCount == 4 || result.pointCount == 0) << result.pointCount;
+    // Four corners inside the image.
+    ASSERT_EQ(result.pointCount, 4);
     for (int i = 0; i < result.pointCount; ++i) {
       EXPECT_GE(result.pointsX[i], -fixture.image.cols / 10) << "corner " << i;
       EXPECT_LE(result.pointsX[i], fixture.image.cols * 11 / 10) << "corner " << i;

@@ -263,9 +263,8 @@ TEST(Corpus, ChainReadsAtLeastAsManyAsEachReaderAlone) {
     QrCodeResult result = NoDrawing();
     if (!Detect(p, c.image, &result)) continue;
     EXPECT_EQ(Text(result), c.text) << c.name;  // a wrong text is worse than none
-    // The corners are the code's, in order, whichever reader decoded it; only a
-    // code read on the whole image without being located comes without them.
-    ASSERT_TRUE(result.pointCount == 4 || result.pointCount == 0) << c.name << ": " << result.pointCount;
+    // The corners are the code's, in order, whichever reader decoded it.
+    ASSERT_EQ(result.pointCount, 4) << c.name;
     for (int i = 0; i < result.pointCount; ++i) {
       const float slack = 2.0f * c.modulePx + 2.0f;
       EXPECT_NEAR(result.pointsX[i], c.corners[i].x, slack) << c.name << " corner " << i;

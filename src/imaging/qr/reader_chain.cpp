@@ -317,25 +317,31 @@ std::vector<cv::Point> WholeImageCorners(const BroadReadings& r) {
   return corners;
 }
 
-// Sides of the copies on which OpenCV's detector looks again for a code that
-// the whole-image decoder read where nothing had located it: that decoder
-// reports no corners of its own. The broad stage looked at a copy of at most
-// kDetectorSide; the detector finds some codes only at other scales (a glared
-// 900x1200 photo at full size, not at 800).
-constexpr int kRelocateSides[] = {0 /* full size */, kDetectorSide / 2};
+// Longest sides of the copies on which OpenCV's detector looks again for a
+// code that the whole-image decoder read where nothing had located it: that
+// decoder reports no corners of its own. The broad stage looked at a copy of at
+// most kDetectorSide; the detector finds some codes only at other scales (a
+// glared 900x1200 photo at full size, not at 800).
+constexpr int kRelocateSides[] = {kPhotoSide, kDetectorSide / 2};
 
 // Where the whole-image decoder's code lies when no reader located it: the
-// detector on copies of other sizes than the broad stage's, and on a faint
+// detector on copies of other sizes than the broad stage's, smoothed against
+// grain, negative (that decoder also reads light modules on dark) and a faint
 // small picture's stretched copy, its candidate counted only where finder
 // patterns back it. Empty when none does.
 std::vector<cv::Point> LocateReadCode(const ChainReaders& readers, const cv::Mat& gray,
                                       const BroadReadings& r) {
   const int longest = std::max(gray.cols, gray.rows);
-  for (const cv::Mat* image : {&gray, &r.stretched}) {
-    if (image->empty()) continue;
-    for (const int side : kRelocateSides) {
-      const int copySide = side == 0 ? longest : side;
-      if (side != 0 && side >= longest) continue;
+  cv::Mat smoothed, negative;
+  cv::GaussianBlur(gray, smoothed, cv::Size(3, 3), 0);
+  cv::bitwise_not(smoothed, negative);
+  const std::vector<const cv::Mat*> images = {&gray, &smoothed, &negative, &r.stretched};
+  for (const int side : kRelocateSides) {
+    const int copySide = std::min(side, longest);
+    // A smaller copy than the first only.
+    if (side != kRelocateSides[0] && side >= longest) continue;
+    for (const cv::Mat* image : images) {
+      if (image->empty()) continue;
       // The broad stage has looked at that copy of the gray image.
       if (image == &gray && copySide == std::min(longest, kDetectorSide)) continue;
       QrReading located = ReadScaledDown(*image, copySide, readers.opencv);
