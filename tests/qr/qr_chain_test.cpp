@@ -247,6 +247,23 @@ const std::vector<ChainCase>& ChainCases() {
        "",
        {},
        BroadAnd({"wechatWhole", "zbar"})},
+      // In a large photo the whole-image decoder's copy may blur a small code:
+      // WeChat reads around the finder pair at full resolution, and the
+      // detector locates the code in that area.
+      {"AroundAFinderPair",
+       {1280, 720},
+       [](Script& s) {
+         s.finders = TwoPatterns;
+         s.wechatAround = [](const std::vector<cv::Point>& c) {
+           return c == std::vector<cv::Point>{{129, 79}, {271, 79}, {271, 221}, {129, 221}} ? "pair" : "";
+         };
+         s.opencv = [](const cv::Mat& g) {
+           return g.size() == cv::Size(300, 300) ? DecodedInTheMiddle(g, "") : QrReading{};
+         };
+       },
+       "pair",
+       {{125, 75}, {275, 75}, {275, 225}, {125, 225}},
+       BroadAnd({"wechatWhole", "zbar", "wechatAround"})},
       // One pattern alone is no evidence.
       {"OnePatternIsNoEvidence",
        {640, 480},

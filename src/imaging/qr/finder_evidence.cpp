@@ -214,7 +214,10 @@ std::vector<cv::Point> CodeCorners(const FinderPattern& corner, const FinderPatt
 
 }  // namespace
 
-bool HoldsFinderPair(const std::vector<FinderPattern>& patterns) {
+bool HoldsFinderPair(const std::vector<FinderPattern>& patterns) { return FinderPair(patterns).has_value(); }
+
+std::optional<std::pair<FinderPattern, FinderPattern>> FinderPair(
+    const std::vector<FinderPattern>& patterns) {
   // One pattern alone turns up in ordinary scenes (windows, tiles, printed
   // frames) far more often than two of about the same size.
   // One pattern also shows twice where its light surround stands out of a
@@ -224,10 +227,11 @@ bool HoldsFinderPair(const std::vector<FinderPattern>& patterns) {
     for (size_t j = i + 1; j < patterns.size(); ++j) {
       const double ratio = patterns[i].side / patterns[j].side;
       const double apart = cv::norm(patterns[i].centre - patterns[j].centre);
-      if (ratio > 1 / 1.5 && ratio < 1.5 && apart > std::max(patterns[i].side, patterns[j].side)) return true;
+      if (ratio > 1 / 1.5 && ratio < 1.5 && apart > std::max(patterns[i].side, patterns[j].side))
+        return std::make_pair(patterns[i], patterns[j]);
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 std::vector<cv::Point> CornersFromFinders(const std::vector<FinderPattern>& patterns) {

@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -81,6 +82,8 @@ FinderCount CountFinderLikePatterns(const cv::Mat& gray);
 
 // Two patterns of about the same size: the evidence that gates that decoder.
 bool HoldsFinderPair(const std::vector<FinderPattern>& patterns);
+// The first such pair.
+std::optional<std::pair<FinderPattern, FinderPattern>> FinderPair(const std::vector<FinderPattern>& patterns);
 // The code's corners in cv::QRCodeDetector's order from the three patterns
 // that look most like one code's, empty when no three do.
 std::vector<cv::Point> CornersFromFinders(const std::vector<FinderPattern>& patterns);

@@ -329,13 +329,17 @@ constexpr int kRelocateSides[] = {kPhotoSide, kDetectorSide / 2};
 // grain, negative (that decoder also reads light modules on dark) and a faint
 // small picture's stretched copy, its candidate counted only where finder
 // patterns back it. Empty when none does.
-std::vector<cv::Point> LocateReadCode(const ChainReaders& readers, const cv::Mat& gray,
-                                      const BroadReadings& r) {
+// `area` is where in `gray` to look; the corners are in pixels of `gray`.
+std::vector<cv::Point> LocateReadCode(const ChainReaders& readers, const cv::Mat& whole,
+                                      const BroadReadings& r, const cv::Rect& area) {
+  const bool all = area.size() == whole.size();
+  const cv::Mat gray = whole(area);
+  const cv::Mat stretched = r.stretched.empty() ? cv::Mat() : r.stretched(area);
   const int longest = std::max(gray.cols, gray.rows);
   cv::Mat smoothed, negative;
   cv::GaussianBlur(gray, smoothed, cv::Size(3, 3), 0);
   cv::bitwise_not(smoothed, negative);
-  const std::vector<const cv::Mat*> images = {&gray, &smoothed, &negative, &r.stretched};
+  const std::vector<const cv::Mat*> images = {&gray, &smoothed, &negative, &stretched};
   for (const int side : kRelocateSides) {
     const int copySide = std::min(side, longest);
     // A smaller copy than the first only.
@@ -343,12 +347,41 @@ std::vector<cv::Point> LocateReadCode(const ChainReaders& readers, const cv::Mat
     for (const cv::Mat* image : images) {
       if (image->empty()) continue;
       // The broad stage has looked at that copy of the gray image.
-      if (image == &gray && copySide == std::min(longest, kDetectorSide)) continue;
+      if (all && image == &gray && copySide == std::min(longest, kDetectorSide)) continue;
       QrReading located = ReadScaledDown(*image, copySide, readers.opencv);
-      if (CredibleCandidate(readers, *image, located, r.finders)) return std::move(located.corners);
+      for (auto& corner : located.corners) corner += area.tl();
+      if (CredibleCandidate(readers, image == &stretched ? r.stretched : whole, located, r.finders))
+        return std::move(located.corners);
     }
   }
   return {};
+}
+
+// The whole-image decoder reads a copy of at most this size (wechat_reader.cpp).
+constexpr int kWholeDecoderSide = 960;
+
+// Around two finder patterns of one code in an image larger than the
+// whole-image decoder's copy, the WeChat decoder at full resolution: a small
+// code in a large photo that the copy blurs (a 180 px code in a 2016x1512
+// photo, read at 1024 and 1600 px but not at 960 or 1280). The area is a
+// square round the pair that holds the code whichever corners they are.
+QrReading ReadAroundFinderPair(const ChainReaders& readers, const cv::Mat& gray, const BroadReadings& r) {
+  const auto pair = FinderPair(r.finders);
+  if (!pair || std::max(gray.cols, gray.rows) <= kWholeDecoderSide) return {};
+  const cv::Point2f middle = (pair->first.centre + pair->second.centre) * 0.5f;
+  const double half =
+      cv::norm(pair->first.centre - pair->second.centre) / 2 + std::max(pair->first.side, pair->second.side);
+  const int l = cvFloor(middle.x - half), t = cvFloor(middle.y - half);
+  const int rt = cvCeil(middle.x + half), b = cvCeil(middle.y + half);
+  const std::vector<cv::Point> square = {{l, t}, {rt, t}, {rt, b}, {l, b}};
+  std::string text = readers.wechatAround(gray, square, kCandidateSide);
+  if (text.empty()) return {};
+  // The decoder reads the square grown by half its side.
+  const int margin = static_cast<int>(half) + 8;
+  const cv::Rect area = cv::Rect(l - margin, t - margin, rt - l + 2 * margin, b - t + 2 * margin) &
+                        cv::Rect(0, 0, gray.cols, gray.rows);
+  std::vector<cv::Point> corners = LocateReadCode(readers, gray, r, area);
+  return corners.size() == 4 ? QrReading{std::move(text), std::move(corners)} : QrReading{};
 }
 
 // Stage 4: ZBar on a larger copy and the WeChat decoder on the whole image, side
@@ -369,8 +402,9 @@ QrReading ReadOnEvidence(const ChainReaders& readers, const cv::Mat& gray, const
   tasks.push_back([&] { wechat.text = ReadWhole(readers, gray, r, wechat.corners); });
   RunSideBySide(tasks);
   if (!zbar.text.empty()) return zbar;
-  if (wechat.text.empty()) return {};
-  if (wechat.corners.size() != 4) wechat.corners = LocateReadCode(readers, gray, r);
+  if (wechat.text.empty()) return ReadAroundFinderPair(readers, gray, r);
+  if (wechat.corners.size() != 4)
+    wechat.corners = LocateReadCode(readers, gray, r, cv::Rect(0, 0, gray.cols, gray.rows));
   return wechat.corners.size() == 4 ? wechat : QrReading{};
 }
 
