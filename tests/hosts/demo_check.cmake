@@ -1,5 +1,5 @@
 # Runs the demo host and checks its exit code, its messages and its files.
-#   cmake -DDEMO=<korvane-demo> -DWORK=<scratch folder>
+#   cmake -DDEMO=<korvane-demo> -DWORK=<scratch folder, shared by runs>
 #         -DMODE=<showcase|unreadable|arguments|closed_output> [-DQR_DECODES=0] [-DFOREIGN_LINES=1]
 #         -P demo_check.cmake
 # QR_DECODES=0: the library cannot decode QR codes, so the showcase must report
@@ -12,8 +12,16 @@ if(NOT DEFINED QR_DECODES)
   set(QR_DECODES 1)
 endif()
 
-file(REMOVE_RECURSE "${WORK}")
+# Each run works in a folder of its own under WORK: two runs of the suite in one
+# build tree at once must not remove or overwrite each other's files. A run
+# that passes removes its folder; one that fails leaves it for a look.
 file(MAKE_DIRECTORY "${WORK}")
+execute_process(COMMAND mktemp -d "${WORK}/run-XXXXXX" OUTPUT_VARIABLE WORK OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE made)
+if(NOT made EQUAL 0 OR NOT IS_DIRECTORY "${WORK}")
+  message(FATAL_ERROR "could not make a folder of this run's own under ${WORK}")
+endif()
+execute_process(COMMAND chmod 755 "${WORK}")
 
 if(FOREIGN_LINES)
   # Two messages as GStreamer printed them in runs of the demo: one of several
@@ -255,3 +263,5 @@ elseif(MODE STREQUAL "closed_output")
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")
 endif()
+
+file(REMOVE_RECURSE "${WORK}")

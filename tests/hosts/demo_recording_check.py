@@ -15,6 +15,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import tempfile
 import unittest
 
 import cv2
@@ -23,7 +24,16 @@ import numpy as np
 # FFmpeg's decoders would report the damage of each cut-off file the checks read.
 os.environ.setdefault("OPENCV_FFMPEG_LOGLEVEL", "-8")
 DEMO = os.environ["KORVANE_DEMO"]
-WORK = os.environ["KORVANE_DEMO_WORK"]
+# A folder of this run's own under the scratch folder: two runs of the suite in
+# one build tree at once must not remove or half-read each other's files.
+os.makedirs(os.environ["KORVANE_DEMO_WORK"], exist_ok=True)
+WORK = tempfile.mkdtemp(prefix="run-", dir=os.environ["KORVANE_DEMO_WORK"])
+os.chmod(WORK, 0o755)
+
+
+def tearDownModule():
+    shutil.rmtree(WORK, ignore_errors=True)
+
 LONG_CLIP_FRAMES = 3000
 
 
