@@ -27,9 +27,7 @@ korvane_wine_setup
 
 # Tests that fail for a reason outside the Windows build, left out here by name
 # and listed at the end until the reason is gone: NAME|REASON.
-known_failures=(
-  "Photos.ChainReadsWhatTheReadersAloneRead|a photo only the WeChat reader decodes comes back without corners (as on Linux without ZBar)"
-)
+known_failures=()
 exclude=()
 for entry in "${known_failures[@]}"; do exclude+=("${entry%%|*}"); done
 exclude_regex=$(IFS='|'; echo "${exclude[*]}")
