@@ -2,7 +2,8 @@
 # file hidden behind an empty search folder. KORVANE_WITH_ZBAR=ON must stop the
 # configure step naming ZBar; AUTO must configure without it.
 #   cmake -DSOURCE_DIR=... -DWORK=... -DGENERATOR=... -DCC=... -DCXX=... -P reader_switch_check.cmake
-file(REMOVE_RECURSE "${WORK}")
+include(${CMAKE_CURRENT_LIST_DIR}/../hosts/run_step.cmake)
+own_run_folder()
 file(MAKE_DIRECTORY "${WORK}/empty-pkgconfig")
 set(ENV{PKG_CONFIG_LIBDIR} "${WORK}/empty-pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")

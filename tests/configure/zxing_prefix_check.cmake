@@ -3,7 +3,8 @@
 # some 2.x packages do), then without it again: each configure must take the
 # zxing-cpp of its own CMAKE_PREFIX_PATH and say which version it reads with.
 #   cmake -DSOURCE_DIR=... -DWORK=... -DGENERATOR=... -DCC=... -DCXX=... -P zxing_prefix_check.cmake
-file(REMOVE_RECURSE "${WORK}")
+include(${CMAKE_CURRENT_LIST_DIR}/../hosts/run_step.cmake)
+own_run_folder()
 set(prefix "${WORK}/zxing-2.9")
 file(WRITE "${prefix}/lib/cmake/ZXing/ZXingConfig.cmake"
      "if(NOT TARGET ZXing::Core)\n  add_library(ZXing::Core INTERFACE IMPORTED)\nendif()\n")

@@ -12,16 +12,8 @@ if(NOT DEFINED QR_DECODES)
   set(QR_DECODES 1)
 endif()
 
-# Each run works in a folder of its own under WORK: two runs of the suite in one
-# build tree at once must not remove or overwrite each other's files. A run
-# that passes removes its folder; one that fails leaves it for a look.
-file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND mktemp -d "${WORK}/run-XXXXXX" OUTPUT_VARIABLE WORK OUTPUT_STRIP_TRAILING_WHITESPACE
-                RESULT_VARIABLE made)
-if(NOT made EQUAL 0 OR NOT IS_DIRECTORY "${WORK}")
-  message(FATAL_ERROR "could not make a folder of this run's own under ${WORK}")
-endif()
-execute_process(COMMAND chmod 755 "${WORK}")
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
+own_run_folder()
 
 if(FOREIGN_LINES)
   # Two messages as GStreamer printed them in runs of the demo: one of several

@@ -26,7 +26,7 @@ function(expect_guarded output how)
   endif()
 endfunction()
 
-file(REMOVE_RECURSE "${WORK}")
+own_run_folder()
 set(prefix "${WORK}/prefix")
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 
@@ -78,3 +78,4 @@ run(${CC} -std=c99 -Wall -Wextra -Wpedantic -Werror ${host_flags} "${HOST_DIR}/i
     -o "${WORK}/installed_guarded_host_pkgconfig")
 run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} "${WORK}/installed_guarded_host_pkgconfig")
 expect_guarded("${out}" "pkg-config")
+file(REMOVE_RECURSE "${WORK}")

@@ -9,7 +9,7 @@ cmake_minimum_required(VERSION 3.16)
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
 
-file(REMOVE_RECURSE "${WORK}")
+own_run_folder()
 set(parent "${WORK}/parent")
 foreach(package GTest GMock benchmark)
   file(WRITE "${parent}/tripwires/Find${package}.cmake"
@@ -35,3 +35,4 @@ run("${WORK}/build/installed_host")
 if(NOT out MATCHES "installed host: gray 29 76")
   message(FATAL_ERROR "the parent project's host printed:\n${out}")
 endif()
+file(REMOVE_RECURSE "${WORK}")
