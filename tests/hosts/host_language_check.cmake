@@ -1,8 +1,8 @@
 # Runs one host language's test program: makes its fixtures (the C layout of
 # the records, a QR code as qrencode's ASCII), then runs the program.
 # -DLAYOUT_PROGRAM= [-DEMULATOR=<runs it in a cross build>] -DRUN=<command;args> -DLIBRARY= -DPLAIN_LIBRARY= -DSTUB_LIBRARY= -DWORK= -DQR_DECODES=0|1
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
+include(${CMAKE_CURRENT_LIST_DIR}/run_step.cmake)
+own_run_folder()
 execute_process(COMMAND ${EMULATOR} "${LAYOUT_PROGRAM}" OUTPUT_FILE "${WORK}/layout.txt" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "record_layout failed: ${status}")
@@ -26,3 +26,4 @@ execute_process(COMMAND ${RUN} "${LIBRARY}" "${WORK}/layout.txt" "${WORK}/qr.txt
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "host test failed: ${status}")
 endif()
+file(REMOVE_RECURSE "${WORK}")
