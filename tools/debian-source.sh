@@ -20,7 +20,7 @@ usage() {
 
 line=bookworm
 refresh=0
-spec=
+request=
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --line) [[ $# -ge 2 ]] || usage; line=$2; shift 2 ;;
@@ -28,17 +28,17 @@ while [[ $# -gt 0 ]]; do
     --refresh) refresh=1; shift ;;
     -h | --help) usage ;;
     -*) usage ;;
-    *) [[ -z "$spec" ]] || usage; spec=$1; shift ;;
+    *) [[ -z "$request" ]] || usage; request=$1; shift ;;
   esac
 done
-[[ -n "$spec" ]] || usage
+[[ -n "$request" ]] || usage
 case "$line" in
   bookworm | trixie) ;;
   *) echo "debian-source: unknown line '$line' (bookworm or trixie)" >&2; exit 2 ;;
 esac
-package=${spec%%=*}
+package=${request%%=*}
 version=
-[[ "$spec" == *=* ]] && version=${spec#*=}
+[[ "$request" == *=* ]] && version=${request#*=}
 [[ "$package" =~ ^[a-z0-9][a-z0-9+.-]+$ ]] || { echo "debian-source: bad package name '$package'" >&2; exit 2; }
 
 for tool in apt-get dpkg-source flock; do
