@@ -52,8 +52,8 @@ if [[ $tests == ON ]]; then
 # Runs a Windows program of this build under Wine (made by tools/windows/build.sh).
 export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
 export WINEPATH='$build/bin;$prefix/bin;$runtime;$pthread'
-exec wine "\$@"
 WRAPPER
+  cat "$here/wine-run-body.sh" >>"$build/wine-run.sh"
   chmod +x "$build/wine-run.sh"
   cmake_args=(-DCMAKE_CROSSCOMPILING_EMULATOR="$build/wine-run.sh"
     -DKORVANE_FPC_WIN64_UNITS="$(korvane_fpc_units)" "${cmake_args[@]}")
