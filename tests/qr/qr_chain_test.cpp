@@ -101,9 +101,11 @@ QrReading DecodedInTheMiddle(const cv::Mat& g, const std::string& text) {
 }
 const std::vector<cv::Point> kMiddleOf640 = {{160, 120}, {480, 120}, {480, 360}, {160, 360}};
 
-// A finder pattern of a code somewhere on the image.
-std::vector<FinderPattern> OnePattern(const cv::Mat&) { return {{{150, 150}, 21}}; }
+// A finder pattern of a code: at the top-left corner of kCorners' code.
+std::vector<FinderPattern> OnePattern(const cv::Mat&) { return {{{115, 115}, 21}}; }
+// Two patterns of a code, the top ones of kPairsCode.
 std::vector<FinderPattern> TwoPatterns(const cv::Mat&) { return {{{150, 150}, 21}, {{250, 150}, 21}}; }
+const std::vector<cv::Point> kPairsCode = {{125, 125}, {275, 125}, {275, 275}, {125, 275}};
 
 struct ChainCase {
   const char* name;
@@ -211,6 +213,35 @@ const std::vector<ChainCase>& ChainCases() {
        "",
        {},
        kBroad},
+      // Nor does a pattern beside the candidate, in the area round it but at
+      // none of its corners: lettering that the detector takes for a code,
+      // with a doodle of rings beside it.
+      {"CandidateBesideThePattern",
+       {640, 480},
+       [](Script& s) {
+         s.opencv = [](const cv::Mat&) { return Candidate(); };
+         s.finders = [](const cv::Mat& g) {
+           return g.cols == 640 ? std::vector<FinderPattern>{{{150, 215}, 21}} : std::vector<FinderPattern>{};
+         };
+         s.wechatAround = [](const std::vector<cv::Point>&) { return "false"; };
+       },
+       "",
+       {},
+       kBroad},
+      // A pattern that shows only at the candidate's own scale, on the area
+      // round it (from (75, 75) here), backs it where it lies at a corner.
+      {"CandidateBackedAtItsOwnScale",
+       {300, 300},
+       [](Script& s) {
+         s.opencv = [](const cv::Mat&) { return Candidate(); };
+         s.finders = [](const cv::Mat& g) {
+           return g.cols == 151 ? std::vector<FinderPattern>{{{40, 40}, 21}} : std::vector<FinderPattern>{};
+         };
+         s.wechatAround = [](const std::vector<cv::Point>& c) { return c == kCorners ? "around" : ""; };
+       },
+       "around",
+       kCorners,
+       BroadAnd({"wechatAround"})},
       // zxing's quick pass located what its harder passes did not: the WeChat
       // decoder reads around that.
       {"QuickCandidate",
@@ -257,12 +288,14 @@ const std::vector<ChainCase>& ChainCases() {
          s.wechatAround = [](const std::vector<cv::Point>& c) {
            return c == std::vector<cv::Point>{{129, 79}, {271, 79}, {271, 221}, {129, 221}} ? "pair" : "";
          };
+         // In the pixels of the area round the pair, from (50, 0).
          s.opencv = [](const cv::Mat& g) {
-           return g.size() == cv::Size(300, 300) ? DecodedInTheMiddle(g, "") : QrReading{};
+           return g.size() == cv::Size(300, 300) ? Candidate({{75, 125}, {225, 125}, {225, 275}, {75, 275}})
+                                                 : QrReading{};
          };
        },
        "pair",
-       {{125, 75}, {275, 75}, {275, 225}, {125, 225}},
+       kPairsCode,
        BroadAnd({"wechatWhole", "zbar", "wechatAround"})},
       // One pattern alone is no evidence.
       {"OnePatternIsNoEvidence",
@@ -311,11 +344,11 @@ const std::vector<ChainCase>& ChainCases() {
          s.wechatWhole = [stretched](const cv::Mat& g) { return stretched(g) ? "faint" : ""; };
          // The detector locates its code on that copy too.
          s.opencv = [stretched](const cv::Mat& g) {
-           return stretched(g) ? DecodedInTheMiddle(g, "") : QrReading{};
+           return stretched(g) ? Candidate(kPairsCode) : QrReading{};
          };
        },
        "faint",
-       {{75, 75}, {225, 75}, {225, 225}, {75, 225}},
+       kPairsCode,
        BroadAnd({"wechatWhole"})},
       // A large one is not: its readers see it as it is.
       {"LargeImageWithoutMargin",
@@ -458,6 +491,46 @@ TEST_P(CodeFreeStages, RunOnlyWhatTheFrameHintsAt) {
   EXPECT_EQ(counted.Called(), GetParam().called);
 }
 
+// Printed lettering with one doodle of nested rings beside it, as on a snack
+// bag: OpenCV's detector locates a false candidate over the letters, and the
+// doodle is a single finder-like pattern next to that candidate, at none of
+// its corners (the letters and the doodle's place are chosen so).
+const cv::Point kDoodle(640, 345);
+
+cv::Mat LetteringWithADoodle() {
+  cv::Mat frame(720, 1280, CV_8UC3, cv::Scalar::all(170));
+  const char* lines[] = {"FRESH ROASTED EVERY MORNING", "IN SMALL BATCHES SINCE 1952,",
+                         "PACKED BY HAND AND SHIPPED",  "THE SAME DAY. STORE IN A COOL,",
+                         "DRY PLACE AND ENJOY WITHIN",  "SIX WEEKS OF OPENING. THANKS!"};
+  for (int i = 0; i < 6; ++i)
+    cv::putText(frame, lines[i], cv::Point(300, 50 + 46 * i), cv::FONT_HERSHEY_SIMPLEX, 1.0,
+                cv::Scalar::all(20), 3, cv::LINE_AA);
+  cv::circle(frame, kDoodle, 30, cv::Scalar::all(170), cv::FILLED);
+  cv::circle(frame, kDoodle, 20, cv::Scalar::all(20), 6, cv::LINE_AA);
+  cv::circle(frame, kDoodle, 7, cv::Scalar::all(20), cv::FILLED, cv::LINE_AA);
+  return frame;
+}
+
+// What the fixture above stands on, so that it cannot pass by showing less:
+// the detector's candidate on the chain's 800 px copy, and one pattern, the
+// doodle, in the area round the candidate but outside it.
+TEST(CodeFreeFixture, LetteringGivesAFalseCandidateBesideThePattern) {
+  cv::Mat gray;
+  cv::cvtColor(LetteringWithADoodle(), gray, cv::COLOR_BGR2GRAY);
+  const QrReading candidate = korvane::ReadWithOpenCv(korvane::ScaledCopy(gray, 800.0 / 1280));
+  ASSERT_EQ(candidate.corners.size(), 4u) << "OpenCV's detector no longer locates a candidate here";
+  EXPECT_EQ(candidate.text, "");
+  const std::vector<FinderPattern> patterns = korvane::FindFinderPatterns(gray);
+  ASSERT_EQ(patterns.size(), 1u);
+  EXPECT_LT(cv::norm(patterns[0].centre - cv::Point2f(kDoodle)), 3);
+  std::vector<cv::Point> quad;
+  for (const cv::Point& corner : candidate.corners) quad.push_back(corner * 1.6);
+  EXPECT_LT(cv::pointPolygonTest(quad, patterns[0].centre, true), -20);
+  const cv::Rect box = cv::boundingRect(quad);
+  EXPECT_LT(cv::norm(patterns[0].centre - (cv::Point2f(box.tl()) + cv::Point2f(box.br())) * 0.5f),
+            std::max(box.width, box.height));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Frames, CodeFreeStages,
     ::testing::Values(CodeFreeCase{"Plain", [] { return PlainFrame(); }, {"zxingQuick", "finders"}},
@@ -477,7 +550,11 @@ INSTANTIATE_TEST_SUITE_P(
                                      Bgr(FinderSquare(6)).copyTo(frame(cv::Rect(300, 200, 54, 54)));
                                      return frame;
                                    },
-                                   kBroad}),
+                                   kBroad},
+                      // A pattern beside a false candidate backs it not: the
+                      // WeChat decoder, 40 ms around it and 130 ms on the
+                      // whole frame, stays off.
+                      CodeFreeCase{"PatternBesideAFalseCandidate", LetteringWithADoodle, kBroad}),
     [](const ::testing::TestParamInfo<CodeFreeCase>& info) { return info.param.name; });
 
 // Two patterns of about the same size are the evidence; one alone, two of

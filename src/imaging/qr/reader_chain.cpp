@@ -156,13 +156,33 @@ void RunSideBySide(const std::vector<std::function<void()>>& tasks) {
   }
 }
 
+// A code's finder patterns sit at its corners: a pattern's centre lies 3.5
+// modules in from two edges, a sixth of the side of the smallest code. On
+// the photos and fixtures of qr_bench Reads and on the made codes of the QR
+// tests, the patterns that back a candidate lie 0.09-0.16 of its side from
+// one of its corners, each way; this leaves room for corners placed a module
+// or two off.
+constexpr double kPatternFromCorner = 0.3;
+
+// Whether `pattern` lies near one of the corners of the candidate that
+// `toUnit` maps onto the unit square.
+bool AtACorner(const cv::Matx33d& toUnit, const FinderPattern& pattern) {
+  const cv::Vec3d p = toUnit * cv::Vec3d(pattern.centre.x, pattern.centre.y, 1);
+  if (!(std::abs(p[2]) > 1e-12)) return false;
+  const double u = p[0] / p[2], v = p[1] / p[2];
+  const auto near = [](double t, double end) { return std::abs(t - end) <= kPatternFromCorner; };
+  return (near(u, 0) || near(u, 1)) && (near(v, 0) || near(v, 1));
+}
+
 // OpenCV's detector also locates false candidates on camera frames without a
 // code (one frame in thirty on a panning clip), where the WeChat decoder then
 // spends 40-100 ms even on a small area. Its candidate counts only where a
-// finder pattern was seen in the area around it, on the frame or at the
+// finder pattern was seen at one of its corners, on the frame or at the
 // candidate's own scale: a pattern elsewhere on the frame let a false
-// candidate cost 180 ms (qr_bench CameraClip with zxing-cpp 2.3). zxing
-// locates codes by their finder patterns itself.
+// candidate cost 180 ms, and so did a doodle of rings beside a candidate
+// over lettering, inside the area around it but at none of its corners
+// (qr_bench CameraClip with zxing-cpp 2.3). zxing locates codes by their
+// finder patterns itself.
 bool CredibleCandidate(const ChainReaders& readers, const cv::Mat& gray, const QrReading& opencv,
                        const std::vector<FinderPattern>& finders) {
   if (opencv.corners.size() != 4) return false;
@@ -172,10 +192,21 @@ bool CredibleCandidate(const ChainReaders& readers, const cv::Mat& gray, const Q
       cv::Rect(box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin) &
       cv::Rect(0, 0, gray.cols, gray.rows);
   if (area.empty()) return false;
+  // A code's outline is a convex quadrilateral, seen from any side.
+  if (!cv::isContourConvex(opencv.corners) || cv::contourArea(opencv.corners) < 1) return false;
+  const std::vector<cv::Point2f> quad(opencv.corners.begin(), opencv.corners.end());
+  const std::vector<cv::Point2f> unit = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const cv::Matx33d toUnit(cv::getPerspectiveTransform(quad, unit));
   for (const FinderPattern& pattern : finders) {
-    if (area.contains(cv::Point(cvRound(pattern.centre.x), cvRound(pattern.centre.y)))) return true;
+    if (area.contains(cv::Point(cvRound(pattern.centre.x), cvRound(pattern.centre.y))) &&
+        AtACorner(toUnit, pattern))
+      return true;
   }
-  return !readers.finders(gray(area)).empty();
+  for (FinderPattern pattern : readers.finders(gray(area))) {
+    pattern.centre += cv::Point2f(area.tl());
+    if (AtACorner(toUnit, pattern)) return true;
+  }
+  return false;
 }
 
 // Longest side of the area around a candidate that the WeChat decoder reads: a
