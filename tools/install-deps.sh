@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing, benchmarking and the
-# demo need. Quiet and quick when everything is present; runs apt-get update
-# only when something is missing.
+# demo need, and any packages named as arguments. Quiet and quick when
+# everything is present; runs apt-get update only when something is missing.
 set -euo pipefail
 
 packages=(
@@ -14,6 +14,7 @@ packages=(
   libopencv-contrib-dev
   mono-mcs mono-runtime fp-compiler
   gstreamer1.0-plugins-good
+  "$@"
 )
 
 missing=()

@@ -12,6 +12,8 @@
 # API (tryDenoise) is on.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Built once into a prefix: a compiler cache (CI's) would only keep copies.
+unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 
 package=zxing-cpp
 version=2.3.0-4

@@ -29,6 +29,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 source "$here/common.sh"
+# Built once into a prefix: a compiler cache (CI's) would only keep copies.
+unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
 
 jobs=${KORVANE_JOBS:-6}
 wechat=1
