@@ -108,7 +108,8 @@ korvane_wine_setup
 check=$(mktemp -d)
 trap 'rm -rf "$stage" "$check"' EXIT
 /usr/bin/python3 -m zipfile -e "$zip" "$check"
-result=$(cd "$check/$name/bin" && env -u WINEPATH wine korvane-minimal-host.exe 2>&1) || {
+# wine-run-body.sh: Wine's rare silent failure to start is tried once more.
+result=$(cd "$check/$name/bin" && env -u WINEPATH bash "$here/wine-run-body.sh" korvane-minimal-host.exe 2>&1) || {
   echo "package: the minimal host failed from the unpacked zip: $result" >&2
   exit 1
 }

@@ -1,4 +1,5 @@
-# The part of wine-run.sh after its settings (tools/windows/build.sh writes it).
+# The part of wine-run.sh after its settings (tools/windows/build.sh writes it),
+# also run alone, with Wine's settings in the environment: wine-run-body.sh PROGRAM [ARGS...]
 #
 # Every program of the suite writes to its output as it starts. Twice in CI
 # here a test failed in 0.01 s with no output at all (Wine's own messages are
