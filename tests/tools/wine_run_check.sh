@@ -5,6 +5,7 @@
 set -euo pipefail
 body=$1 work=$2
 rm -rf "$work" && mkdir -p "$work/bin"
+unset KORVANE_WINE_RETRY_LOG
 cp "$body" "$work/wine-run.sh"
 # The stand-in counts its starts in $work/starts and acts as $CASE says.
 cat >"$work/bin/wine" <<'WINE'
@@ -35,7 +36,9 @@ check() {  # case, expected status, expected starts, expected stdout
     echo "ok   $case: status $status after $starts start(s)"
   fi
 }
+export KORVANE_WINE_RETRY_LOG=$work/retries.log
 check silent-once 0 2 "ran prog.exe a b"
+[[ $(wc -l <"$KORVANE_WINE_RETRY_LOG") -eq 1 ]] || { echo "FAIL silent-once: the retry was not logged"; failures=$((failures + 1)); }
 grep -q "to stderr" "$work/stderr" || { echo "FAIL silent-once: the program's stderr was lost"; failures=$((failures + 1)); }
 grep -q "status 53" "$work/stderr" || { echo "FAIL silent-once: the retry was not reported"; failures=$((failures + 1)); }
 check silent-always 53 2 ""

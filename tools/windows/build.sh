@@ -52,6 +52,7 @@ if [[ $tests == ON ]]; then
 # Runs a Windows program of this build under Wine (made by tools/windows/build.sh).
 export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
 export WINEPATH='$build/bin;$prefix/bin;$runtime;$pthread'
+export KORVANE_WINE_RETRY_LOG='$build/wine-retries.log'
 WRAPPER
   cat "$here/wine-run-body.sh" >>"$build/wine-run.sh"
   chmod +x "$build/wine-run.sh"

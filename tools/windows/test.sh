@@ -33,6 +33,7 @@ for entry in "${known_failures[@]}"; do exclude+=("${entry%%|*}"); done
 exclude_regex=$(IFS='|'; echo "${exclude[*]}")
 
 status=0
+rm -f "$build/wine-retries.log"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --output-junit "$build/windows-tests.xml" \
   ${exclude_regex:+-E "$exclude_regex"} || status=$?
 
@@ -55,6 +56,10 @@ print("windows tests under Wine: %d run, %d passed, %d failed, %d skipped"
 for reason, n in reasons.most_common():
     print("  skipped %3d: %s" % (n, reason))
 PY
+if [[ -s "$build/wine-retries.log" ]]; then
+  echo "windows tests: Wine failed silently to start a program $(wc -l <"$build/wine-retries.log") time(s); each was run once more:"
+  sed 's/^/  /' "$build/wine-retries.log"
+fi
 for entry in "${known_failures[@]}"; do
   echo "windows tests: left out (known failure): ${entry%%|*}: ${entry#*|}"
 done

@@ -20,6 +20,8 @@ for attempt in 1 2; do
     cat "$err" >&2
     exit "$status"
   fi
-  echo "wine-run: $1 ended with status $status after $elapsed_ms ms and no output, before it could" \
-    "have started; running it once more" >&2
+  note="wine-run: $1 ended with status $status after $elapsed_ms ms and no output, before it could have started; running it once more"
+  echo "$note" >&2
+  # ctest shows a passing test's output to no one: the log keeps the count.
+  [[ -n ${KORVANE_WINE_RETRY_LOG:-} ]] && echo "$note" >>"$KORVANE_WINE_RETRY_LOG"
 done
