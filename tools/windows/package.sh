@@ -83,9 +83,9 @@ cp "$root/examples/minimal_host.c" "$root/examples/still_image_host.c" "$top/exa
 # whose code the DLLs carry, with those of the GCC runtime and winpthreads.
 cp "$root/LICENSE" "$top/LICENSE"
 source_of() { bash "$root/tools/debian-source.sh" "$@"; }
-for spec in zlib libpng1.6 libjpeg-turbo opencv protobuf "--line trixie zxing-cpp"; do
+for request in zlib libpng1.6 libjpeg-turbo opencv protobuf "--line trixie zxing-cpp"; do
   # shellcheck disable=SC2086
-  dir=$(source_of $spec)
+  dir=$(source_of $request)
   cp "$dir/debian/copyright" "$top/licenses/$(basename "$dir").copyright.txt"
 done
 cp "$(bash "$root/tools/debian-source.sh" opencv)/LICENSE" "$top/licenses/opencv-LICENSE.txt"
