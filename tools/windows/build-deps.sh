@@ -5,10 +5,11 @@
 #
 #   zlib, libpng, libjpeg-turbo   static, inside OpenCV's imgcodecs
 #   protobuf                      static, inside OpenCV's dnn (WeChat reader)
-#   OpenCV 4.6 + contrib          (with the fixes in tools/windows/patches) DLLs: core imgproc imgcodecs videoio highgui
+#   OpenCV 4.6 + contrib          DLLs: core imgproc imgcodecs videoio highgui
 #                                 objdetect (+ calib3d features2d flann) and
 #                                 dnn + wechat_qrcode; FFmpeg and Media
-#                                 Foundation off, DirectShow on
+#                                 Foundation off, DirectShow on; with the
+#                                 fixes in tools/windows/patches
 #   GoogleTest                    static, from Debian's googletest package
 #                                 (/usr/src/googletest), for the test suite
 #   libqrencode + qrencode.exe    static, for the QR tests' fixtures (Debian
@@ -223,7 +224,6 @@ build_fpc() {
     "${base[@]}" -Fi"$rtl/objpas" -Fi"$objpas/inc" -Fi"$objpas/win" "$objpas/inc/strutils.pp" &&
     "${base[@]}" -Fi"$fcl/src" -Fi"$fcl/src/win" "$fcl/src/syncobjs.pp")
 }
-
 
 total=$SECONDS
 for name in "${names[@]}"; do

@@ -55,8 +55,13 @@ QrReading ReadWithZbar(const cv::Mat& gray);
 // image around a candidate's corners, scaled down to at most `longestSide`. Its text is converted to UTF-8
 // where it hands out raw payload bytes; empty when nothing decodes.
 std::string ReadWithWeChat(const cv::Mat& gray, const std::vector<cv::Point>& candidate, int longestSide);
-// The same decoder on the whole gray image, scaled down to at most 960 px;
-// `corners` are where the code lies, where known, for its character sets.
+// Longest side of the whole image handed to that decoder: on photos it reads
+// clearly more at 960 than at 640, and nearly as much as at full size for a
+// tenth of its time.
+constexpr int kWholeDecoderSide = 960;
+// The same decoder on the whole gray image, scaled down to at most
+// kWholeDecoderSide; `corners` are where the code lies, where known, for its
+// character sets.
 std::string ReadWithWeChatWhole(const cv::Mat& gray, const std::vector<cv::Point>& corners);
 
 // A finder pattern (the nested square, ring and ring at three corners of a

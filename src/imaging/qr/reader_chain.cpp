@@ -388,9 +388,6 @@ std::vector<cv::Point> LocateReadCode(const ChainReaders& readers, const cv::Mat
   return {};
 }
 
-// The whole-image decoder reads a copy of at most this size (wechat_reader.cpp).
-constexpr int kWholeDecoderSide = 960;
-
 // Around two finder patterns of one code in an image larger than the
 // whole-image decoder's copy, the WeChat decoder at full resolution: a small
 // code in a large photo that the copy blurs (a 180 px code in a 2016x1512

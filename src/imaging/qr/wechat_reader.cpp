@@ -10,9 +10,6 @@ namespace korvane {
 
 namespace {
 
-// Longest side of the whole image handed to the decoder: on photos the decoder reads clearly more at
-// 960 than at 640, and nearly as much as at full size for a tenth of its time.
-constexpr int kWholeLongestSide = 960;
 // No code is read from a copy smaller than this.
 constexpr int kSmallestSide = 24;
 
@@ -58,12 +55,12 @@ std::string ReadWithWeChat(const cv::Mat& gray, const std::vector<cv::Point>& ca
 
 std::string ReadWithWeChatWhole(const cv::Mat& gray, const std::vector<cv::Point>& corners) {
   if (gray.type() != CV_8UC1 || gray.empty()) return {};
-  std::string text = DecodeScaledDown(gray, kWholeLongestSide, gray, corners);
+  std::string text = DecodeScaledDown(gray, kWholeDecoderSide, gray, corners);
   if (!text.empty()) return text;
   // At half that size: area averaging closes white gaps between printed
   // modules and smooths grain, and the decoder's sampling of the modules
   // falls differently, which reads some codes that one scale misses.
-  const int longest = std::min(kWholeLongestSide, std::max(gray.cols, gray.rows)) / 2;
+  const int longest = std::min(kWholeDecoderSide, std::max(gray.cols, gray.rows)) / 2;
   return longest < kSmallestSide ? std::string() : DecodeScaledDown(gray, longest, gray, corners);
 }
 
